@@ -1,0 +1,17 @@
+#pragma once
+// Constructors of the front ends; each lives in its own library.
+#include <memory>
+
+#include "frontends/frontend.hpp"
+
+namespace frontends {
+
+std::unique_ptr<Frontend> make_headless(const FrontendConfig& config);
+// Throw StartupError when the front end cannot start here (no display, not a terminal,
+// terminal too small).
+std::unique_ptr<Frontend> make_sdl(const FrontendConfig& config);
+std::unique_ptr<Frontend> make_terminal(const FrontendConfig& config);
+// True when an SDL window could be opened (a display is reachable).
+bool sdl_display_available();
+
+} // namespace frontends

@@ -1,0 +1,47 @@
+#pragma once
+// A front end shows the machine's video state and feeds it keys and time. The programs
+// never see which one runs them.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace pc { class Machine; }
+
+namespace frontends {
+
+// What the window or terminal does when the user closes it.
+enum class CloseAction {
+    CtrlBreak,  // the program sees Ctrl-Break and stops through its own exit path
+    ExitZero,   // the run ends at once with exit code 0
+};
+
+struct FrontendConfig {
+    std::string program_name;       // window title, messages
+    CloseAction close_action = CloseAction::CtrlBreak;
+    std::string scale_mode = "aspect";  // window: aspect | integer | stretch
+};
+
+class Frontend {
+public:
+    virtual ~Frontend() = default;
+    // True when the virtual clock is tied to the wall clock.
+    virtual bool realtime() const = 0;
+    // Called once, before the program runs; may throw StartupError.
+    virtual void open(pc::Machine&) {}
+    // A new frame is complete (a retrace began).
+    virtual void present(const pc::Machine& m) = 0;
+    // Collect host input and queue keys (Machine::queue_key). Called at every yield point.
+    virtual void pump(pc::Machine& m) = 0;
+    // Wait until the virtual clock may reach t_ns. Headless returns at once.
+    virtual void sleep_until(pc::Machine& m, std::int64_t t_ns) = 0;
+    // The run is over: restore the host (terminal modes, window). Never throws.
+    virtual void close(const pc::Machine& m, int exit_code) noexcept = 0;
+};
+
+// Thrown before the run starts (bad option, terminal too small, no display, unwritable path).
+struct StartupError {
+    int exit_code;
+    std::string message;
+};
+
+} // namespace frontends

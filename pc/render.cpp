@@ -1,0 +1,2 @@
+// placeholder, replaced by the real unit
+#include "pc/render.hpp"

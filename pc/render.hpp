@@ -1,0 +1,31 @@
+#pragma once
+// What the monitor shows: one renderer for every front end and for screenshots.
+//   mode 13h: 320x400, one row per scan line, split screen and start address applied
+//   text modes: 720x400, 9-dot cells from the 8x16 font, cursor and blink by frame count
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace pc {
+
+class Machine;
+
+struct Image {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels;  // 0x00RRGGBB, row by row
+};
+
+// Renders the machine's current video state into out (resized as needed).
+void render(const Machine& m, Image& out);
+
+// The 16 text colours as 8-bit RGB through the attribute controller and the DAC.
+std::array<std::uint32_t, 16> text_colours(const Machine& m);
+
+// Code page 437 8x16 glyphs: 16 bytes per character, top row first, bit 7 leftmost.
+const std::uint8_t* font8x16(std::uint8_t ch);
+
+// Code page 437 code to Unicode code point, with the glyph characters of 00h-1Fh and 7Fh.
+char32_t cp437_to_unicode(std::uint8_t ch);
+
+} // namespace pc

@@ -1,0 +1,67 @@
+#pragma once
+// VGA registers that these programs touch.
+//
+//   3C7h  W  DAC read index: the next three reads of 3C9h return r, g, b of this entry
+//   3C8h  W  DAC write index: the next three writes of 3C9h set r, g, b of this entry
+//   3C9h  RW DAC data, 6 bits per access; the index advances after the third access
+//   3D4h  W  CRTC index (a 16-bit write also writes 3D5h with the high byte)
+//   3D5h  RW CRTC data: 07h overflow, 09h max scan line, 0Ah/0Bh cursor shape,
+//            0Ch/0Dh start address, 0Eh/0Fh cursor location, 18h line compare
+//   3DAh  R  input status 1: bit 3 vertical retrace, bit 0 display disabled
+//   3C0h  W  attribute controller (mode control bit 3: blink enable)
+#include <array>
+#include <cstdint>
+
+namespace pc {
+
+struct Rgb6 {
+    std::uint8_t r = 0, g = 0, b = 0;
+    friend bool operator==(const Rgb6&, const Rgb6&) = default;
+};
+
+// 6-bit DAC level to 8-bit: round(v * 255 / 63).
+constexpr std::uint8_t dac_to_8bit(std::uint8_t v) {
+    return static_cast<std::uint8_t>(((v & 0x3F) * 255 + 31) / 63);
+}
+
+struct Dac {
+    std::array<Rgb6, 256> entries{};
+    std::uint8_t write_index = 0;
+    std::uint8_t read_index = 0;
+    std::uint8_t write_phase = 0;  // 0 red, 1 green, 2 blue
+    std::uint8_t read_phase = 0;
+    Rgb6 pending{};                // a register is written whole after its blue access
+
+    void set_write_index(std::uint8_t i) { write_index = i; write_phase = 0; }
+    void set_read_index(std::uint8_t i) { read_index = i; read_phase = 0; }
+    void write_data(std::uint8_t v);
+    std::uint8_t read_data();
+};
+
+struct Crtc {
+    std::array<std::uint8_t, 0x19> regs{};
+    std::uint8_t index = 0;
+
+    std::uint16_t start_address() const { return static_cast<std::uint16_t>((regs[0x0C] << 8) | regs[0x0D]); }
+    // 10 bits: 18h, bit 8 in 07h bit 4, bit 9 in 09h bit 6.
+    std::uint16_t line_compare() const {
+        return static_cast<std::uint16_t>(regs[0x18] | ((regs[0x07] >> 4) & 1) << 8 | ((regs[0x09] >> 6) & 1) << 9);
+    }
+    std::uint16_t cursor_location() const { return static_cast<std::uint16_t>((regs[0x0E] << 8) | regs[0x0F]); }
+    bool cursor_hidden() const { return (regs[0x0A] & 0x20) != 0; }
+    std::uint8_t cursor_start() const { return regs[0x0A] & 0x1F; }
+    std::uint8_t cursor_end() const { return regs[0x0B] & 0x1F; }
+
+    void write_data(std::uint8_t v) { if (index < regs.size()) regs[index] = v; }
+    std::uint8_t read_data() const { return index < regs.size() ? regs[index] : 0xFF; }
+};
+
+struct AttributeController {
+    // Text colour n is shown with DAC entry palette[n] (the power-on EGA mapping).
+    std::array<std::uint8_t, 16> palette{0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
+    bool blink_enabled = true;  // mode control bit 3
+    bool index_phase = false;   // 3C0h flip-flop: false = next write is an index
+    std::uint8_t index = 0;
+};
+
+} // namespace pc
