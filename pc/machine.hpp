@@ -3,6 +3,7 @@
 // Nothing here runs on its own: time moves only at yield points, the places where a
 // program on a real PC would burn time (retrace polls, keyboard polls, delay loops,
 // BIOS block writes). At each one the machine asks its Host to let the time pass.
+#include <climits>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -40,6 +41,10 @@ public:
     virtual void pass_time(Machine& m, std::int64_t until_ns) = 0;
     // A vertical retrace has begun: the picture of the frame just scanned is complete.
     virtual void frame(Machine& m) = 0;
+    // The next virtual time at which the host wants a yield point (a key script wait, a
+    // timed dump, the end of the run). The clock stops there even if the program asked
+    // for a longer wait.
+    virtual std::int64_t next_deadline_ns(const Machine&) { return INT64_MAX; }
 };
 
 class Machine {
@@ -131,8 +136,11 @@ private:
 
     std::int64_t now_ns_ = 0;
     std::uint64_t frames_ = 0;
-    int last_status_read_ = -1;  // value of the previous 3DAh read, for poll detection
-    int empty_key_polls_ = 0;    // consecutive int 16h polls that found nothing
+    // A read of 3DAh that finds what the previous read found at the same instant is a
+    // poll loop: the clock jumps to the next edge instead of spinning.
+    int last_status_read_ = -1;
+    std::int64_t last_status_read_ns_ = -1;
+    std::int64_t last_empty_key_poll_ns_ = -1;  // same idea for int 16h AH=01h
 
     // keyboard controller and PIC
     std::uint8_t port60_ = 0;
