@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the debug build (warnings as errors) and the sanitizer
+# build, and runs every test of both.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+jobs="$(nproc)"
+status=0
+for preset in debug sanitize; do
+  echo "== $preset build"
+  cmake --preset "$preset" -DVOK_WERROR=ON >/dev/null
+  cmake --build --preset "$preset" -j"$jobs"
+  echo "== $preset tests"
+  ctest --preset "$preset" -j"$jobs" || status=1
+done
+exit $status
