@@ -16,8 +16,9 @@ inline constexpr int kExitMaxMs = 124;    // headless run ended by --max-ms
 struct ProgramSpec {
     std::string name;  // "vgaintro", "vokapp": messages and window title
     CloseAction close_action = CloseAction::CtrlBreak;
-    // A program's own option (--name=value). Returns false when the name is not its own;
-    // throws StartupError for a bad value.
+    // A program's own option (--name=value). name comes without the dashes ("image"), value
+    // is empty for a bare --name. Returns false when the name is not its own; throws
+    // StartupError for a bad value.
     std::function<bool(std::string_view name, std::string_view value)> option;
     // After the options, before the machine starts: may throw StartupError.
     std::function<void()> prepare;

@@ -1,0 +1,148 @@
+// Command-line parsing. Every option has the form --name or --name=value and may repeat;
+// the last --frontend, --keys, --max-ms and --scale win, dumps add up.
+#include "frontends/options.hpp"
+
+#include <unistd.h>
+
+#include <charconv>
+#include <filesystem>
+
+namespace frontends {
+namespace {
+
+constexpr std::int64_t kMaxMsLimit = 1'000'000'000'000;  // ns must fit in 64 bits
+
+std::optional<std::int64_t> parse_ms(std::string_view s) {
+    std::int64_t v = 0;
+    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (s.empty() || ec != std::errc{} || end != s.data() + s.size() || v < 0 || v > kMaxMsLimit)
+        return std::nullopt;
+    return v;
+}
+
+DumpRequest parse_dump(DumpKind kind, std::string_view option, std::string_view value) {
+    DumpRequest d{kind, std::string(value), std::nullopt};
+    const std::size_t at = value.rfind('@');
+    if (at != std::string_view::npos) {
+        const std::string_view when = value.substr(at + 1);
+        // A suffix that does not start with a digit is part of the file name.
+        if (when.empty() || (when[0] >= '0' && when[0] <= '9')) {
+            d.at_ms = parse_ms(when);
+            if (!d.at_ms)
+                throw UsageError{"--" + std::string(option) + ": '" + std::string(when) +
+                                 "' after '@' is not a time in ms"};
+            d.path = std::string(value.substr(0, at));
+        }
+    }
+    if (d.path.empty()) throw UsageError{"--" + std::string(option) + " needs a file name"};
+    return d;
+}
+
+void need_value(std::string_view name, bool has_value, std::string_view form) {
+    if (!has_value) throw UsageError{"--" + std::string(name) + " needs a value (--" +
+                                     std::string(name) + "=" + std::string(form) + ")"};
+}
+
+} // namespace
+
+RunOptions parse_options(const std::vector<std::string_view>& args, const ProgramSpec& spec) {
+    RunOptions o;
+    for (const std::string_view arg : args) {
+        if (arg.size() < 3 || arg.substr(0, 2) != "--")
+            throw UsageError{"unexpected argument '" + std::string(arg) + "' (see --help)"};
+        const std::size_t eq = arg.find('=');
+        const bool has_value = eq != std::string_view::npos;
+        const std::string_view name = arg.substr(2, has_value ? eq - 2 : std::string_view::npos);
+        const std::string_view value = has_value ? arg.substr(eq + 1) : std::string_view{};
+
+        if (name == "help" || name == "headless") {
+            if (has_value) throw UsageError{"--" + std::string(name) + " takes no value"};
+            if (name == "help") o.help = true;
+            else o.frontend = FrontendChoice::Headless;
+        } else if (name == "frontend") {
+            need_value(name, has_value, "auto|sdl|terminal|headless");
+            if (value == "auto") o.frontend = FrontendChoice::Auto;
+            else if (value == "sdl") o.frontend = FrontendChoice::Sdl;
+            else if (value == "terminal") o.frontend = FrontendChoice::Terminal;
+            else if (value == "headless") o.frontend = FrontendChoice::Headless;
+            else throw UsageError{"--frontend: unknown front end '" + std::string(value) +
+                                  "' (auto, sdl, terminal or headless)"};
+        } else if (name == "keys") {
+            need_value(name, has_value, "SCRIPT");
+            try {
+                o.keys = parse_key_script(value);
+            } catch (const KeyScriptError& e) {
+                throw UsageError{"--keys: at character " + std::to_string(e.position) + ": " +
+                                 e.message};
+            }
+        } else if (name == "max-ms") {
+            need_value(name, has_value, "N");
+            o.max_ms = parse_ms(value);
+            if (!o.max_ms)
+                throw UsageError{"--max-ms: '" + std::string(value) +
+                                 "' is not a whole number of milliseconds"};
+        } else if (name == "scale") {
+            need_value(name, has_value, "aspect|integer|stretch");
+            if (value != "aspect" && value != "integer" && value != "stretch")
+                throw UsageError{"--scale: unknown mode '" + std::string(value) +
+                                 "' (aspect, integer or stretch)"};
+            o.scale_mode = std::string(value);
+        } else if (name == "dump-screen" || name == "dump-state" || name == "screenshot") {
+            need_value(name, has_value, "PATH[@MS]");
+            const DumpKind kind = name == "dump-screen" ? DumpKind::Screen
+                                  : name == "dump-state" ? DumpKind::State
+                                                         : DumpKind::Screenshot;
+            o.dumps.push_back(parse_dump(kind, name, value));
+        } else if (!spec.option || !spec.option(name, value)) {
+            throw UsageError{"unknown option --" + std::string(name) + " (see --help)"};
+        }
+    }
+    return o;
+}
+
+void check_dump_paths(const RunOptions& options) {
+    namespace fs = std::filesystem;
+    for (const DumpRequest& d : options.dumps) {
+        const fs::path path(d.path);
+        std::error_code ec;
+        const fs::path dir = path.has_parent_path() ? path.parent_path() : fs::path(".");
+        if (!fs::is_directory(dir, ec))
+            throw UsageError{"cannot write " + d.path + ": no directory " + dir.string()};
+        if (fs::is_directory(path, ec))
+            throw UsageError{"cannot write " + d.path + ": it is a directory"};
+        const bool exists = fs::exists(path, ec);
+        if (exists ? access(d.path.c_str(), W_OK) != 0 : access(dir.c_str(), W_OK | X_OK) != 0)
+            throw UsageError{"cannot write " + d.path + ": permission denied"};
+    }
+}
+
+FrontendChoice resolve_auto(bool display_available, bool stdout_is_terminal) {
+    if (display_available) return FrontendChoice::Sdl;
+    if (stdout_is_terminal) return FrontendChoice::Terminal;
+    throw UsageError{"no display and standard output is not a terminal: "
+                     "choose a front end, e.g. --headless"};
+}
+
+std::string usage_text(const ProgramSpec& spec) {
+    std::string s = "usage: " + spec.name + " [options]\n"
+        "  --frontend=auto|sdl|terminal|headless  where the run is shown (auto: window when a\n"
+        "                                 display is reachable, else the terminal)\n"
+        "  --headless                     no window, no terminal, virtual clock\n"
+        "  --keys=SCRIPT                  type keys: text, {Enter} {Tab} {S-Tab} {Esc}\n"
+        "                                 {Backspace} {Up} {Down} {Left} {Right} {Home} {End}\n"
+        "                                 {Ins} {Del} {PgUp} {PgDn} {F1}..{F12} {KP-} {KP+}\n"
+        "                                 {Ctrl-Break} {Ctrl-C}, {wait:MS}, {{ and }} for braces\n"
+        "  --max-ms=N                     end the run at N ms of virtual time (exit 124;\n"
+        "                                 headless default 600000)\n"
+        "  --dump-screen=PATH[@MS]        write the screen memory (text 4000 bytes, mode 13h\n"
+        "                                 64000 bytes) at MS, else when the run ends\n"
+        "  --dump-state=PATH[@MS]         write the machine state as JSON\n"
+        "  --screenshot=PATH.png[@MS]     write what the monitor shows as a PNG\n"
+        "  --scale=aspect|integer|stretch how the window scales the picture\n"
+        "  --help                         this text\n";
+    s += spec.help;
+    if (!spec.help.empty() && spec.help.back() != '\n') s += '\n';
+    return s;
+}
+
+} // namespace frontends

@@ -1,0 +1,51 @@
+#pragma once
+// The command line shared by both programs: front end choice, key script, dumps.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "frontends/keyscript.hpp"
+#include "frontends/runner.hpp"
+
+namespace frontends {
+
+enum class FrontendChoice { Auto, Sdl, Terminal, Headless };
+
+enum class DumpKind { Screen, State, Screenshot };
+
+struct DumpRequest {
+    DumpKind kind = DumpKind::Screen;
+    std::string path;
+    std::optional<std::int64_t> at_ms;  // none: when the run ends
+};
+
+struct RunOptions {
+    FrontendChoice frontend = FrontendChoice::Auto;
+    std::vector<ScriptStep> keys;
+    std::optional<std::int64_t> max_ms;  // none: the front end's default
+    std::vector<DumpRequest> dumps;
+    std::string scale_mode = "aspect";
+    bool help = false;
+};
+
+// A bad command line: one line for standard error.
+struct UsageError {
+    std::string message;
+};
+
+// Reads argv[1..]; program options go to spec.option. Throws UsageError, or the
+// StartupError that a program option throws.
+RunOptions parse_options(const std::vector<std::string_view>& args, const ProgramSpec& spec);
+
+// Checks that every dump path can be written (its directory exists and is writable, and
+// the path is not a directory or a read-only file). Throws UsageError.
+void check_dump_paths(const RunOptions& options);
+
+// The front end that --frontend=auto picks here; throws UsageError when none fits.
+FrontendChoice resolve_auto(bool display_available, bool stdout_is_terminal);
+
+std::string usage_text(const ProgramSpec& spec);
+
+} // namespace frontends

@@ -1,0 +1,88 @@
+#include "frontends/run_host.hpp"
+
+#include <climits>
+
+#include "frontends/runner.hpp"
+
+namespace frontends {
+
+RunHost::RunHost(Frontend& frontend, RunOptions& options, std::optional<std::int64_t> max_ms)
+    : frontend_(frontend),
+      dumps_(options.dumps),
+      written_(options.dumps.size(), false),
+      feeder_(std::move(options.keys)) {
+    if (max_ms) max_ns_ = *max_ms * 1'000'000;
+}
+
+void RunHost::pass_time(pc::Machine& m, std::int64_t until_ns) {
+    write_dumps(m, RunStatus{}, false);
+    check_max(m);
+    frontend_.pump(m);
+    feeder_.feed(m);
+    frontend_.sleep_until(m, until_ns);
+}
+
+void RunHost::frame(pc::Machine& m) {
+    frontend_.present(m);
+    write_dumps(m, RunStatus{}, false);
+}
+
+std::int64_t RunHost::next_deadline_ns(const pc::Machine& m) {
+    std::int64_t deadline = INT64_MAX;
+    auto consider = [&](std::int64_t t) {
+        if (t > m.now_ns() && t < deadline) deadline = t;
+    };
+    if (const auto pause_end = feeder_.pause_end_ns()) consider(*pause_end);
+    for (std::size_t i = 0; i < dumps_.size(); ++i)
+        if (!written_[i] && dumps_[i].at_ms) consider(*dumps_[i].at_ms * 1'000'000);
+    if (max_ns_) consider(*max_ns_);
+    return deadline;
+}
+
+void RunHost::check_max(const pc::Machine& m) {
+    if (!max_ns_ || m.now_ns() < *max_ns_) return;
+    // The dumps show the machine as it stands now, before anything of the program's own
+    // shutdown runs while the stop unwinds it.
+    write_dumps(m, RunStatus{kExitMaxMs, "max-ms"}, true);
+    stopped_by_max_ = true;
+    throw RunStopped{kExitMaxMs, "the run was ended by --max-ms=" +
+                                     std::to_string(*max_ns_ / 1'000'000) + " (virtual time)"};
+}
+
+void RunHost::write_dumps(const pc::Machine& m, const RunStatus& status, bool at_end) {
+    for (std::size_t i = 0; i < dumps_.size(); ++i) {
+        const DumpRequest& d = dumps_[i];
+        if (written_[i]) continue;
+        const bool due = d.at_ms ? m.now_ns() >= *d.at_ms * 1'000'000 : at_end;
+        if (!due) continue;
+        written_[i] = true;
+        std::string error;
+        bool ok = false;
+        switch (d.kind) {
+        case DumpKind::Screen: {
+            const std::vector<std::uint8_t> bytes = screen_bytes(m);
+            ok = write_file(d.path, bytes.data(), bytes.size(), error);
+            break;
+        }
+        case DumpKind::State: {
+            const std::string json = state_json(m, status);
+            ok = write_file(d.path, json.data(), json.size(), error);
+            break;
+        }
+        case DumpKind::Screenshot:
+            pc::render(m, image_);
+            ok = write_png(d.path, image_, error);
+            break;
+        }
+        if (!ok) errors_.push_back(error);
+    }
+}
+
+std::vector<const DumpRequest*> RunHost::unreached() const {
+    std::vector<const DumpRequest*> out;
+    for (std::size_t i = 0; i < dumps_.size(); ++i)
+        if (!written_[i]) out.push_back(&dumps_[i]);
+    return out;
+}
+
+} // namespace frontends

@@ -1,0 +1,112 @@
+// One run from the command line: options, front end, machine, program, dumps, exit code.
+#include "frontends/runner.hpp"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <exception>
+#include <memory>
+
+#include "frontends/factory.hpp"
+#include "frontends/options.hpp"
+#include "frontends/run_host.hpp"
+#include "pc/machine.hpp"
+#include "pc/pc.hpp"
+
+namespace frontends {
+namespace {
+
+constexpr std::int64_t kHeadlessDefaultMaxMs = 600'000;
+constexpr int kExitSoftware = 70;  // the run failed inside (sysexits EX_SOFTWARE)
+constexpr int kExitIo = 74;        // a dump could not be written (EX_IOERR)
+
+void complain(const ProgramSpec& spec, const std::string& message) {
+    std::fprintf(stderr, "%s: %s\n", spec.name.c_str(), message.c_str());
+}
+
+std::unique_ptr<Frontend> make_frontend(FrontendChoice choice, const FrontendConfig& config) {
+    switch (choice) {
+    case FrontendChoice::Sdl: return make_sdl(config);
+    case FrontendChoice::Terminal: return make_terminal(config);
+    case FrontendChoice::Headless: return make_headless(config);
+    case FrontendChoice::Auto: break;
+    }
+    return make_headless(config);
+}
+
+struct Outcome {
+    int exit_code = 0;
+    std::string message;  // for standard error, after the front end has closed
+};
+
+Outcome run_program(const ProgramSpec& spec) {
+    try {
+        if (spec.main) spec.main();
+        return {0, {}};
+    } catch (const pc::Terminated& t) {
+        return {t.exit_code, {}};
+    } catch (const RunStopped& s) {
+        return {s.exit_code, s.exit_code != 0 ? s.reason : std::string{}};
+    } catch (const StartupError& e) {
+        return {e.exit_code, e.message};
+    } catch (const std::exception& e) {
+        return {kExitSoftware, std::string("stopped by an internal error: ") + e.what()};
+    }
+}
+
+} // namespace
+
+int run(int argc, char** argv, const ProgramSpec& spec) {
+    const std::vector<std::string_view> args(argv + 1, argv + argc);
+    RunOptions options;
+    FrontendChoice choice = FrontendChoice::Headless;
+    try {
+        options = parse_options(args, spec);
+        if (options.help) {
+            std::fputs(usage_text(spec).c_str(), stdout);
+            return 0;
+        }
+        check_dump_paths(options);
+        choice = options.frontend;
+        if (choice == FrontendChoice::Auto)
+            choice = resolve_auto(sdl_display_available(), isatty(STDOUT_FILENO) == 1);
+    } catch (const UsageError& e) {
+        complain(spec, e.message);
+        return kExitUsage;
+    } catch (const StartupError& e) {
+        complain(spec, e.message);
+        return e.exit_code;
+    }
+
+    std::unique_ptr<Frontend> frontend;
+    pc::Machine machine;
+    pc::Machine::Binding binding(machine);
+    try {
+        if (spec.prepare) spec.prepare();
+        frontend = make_frontend(choice, FrontendConfig{spec.name, spec.close_action, options.scale_mode});
+        frontend->open(machine);
+    } catch (const StartupError& e) {
+        complain(spec, e.message);
+        return e.exit_code;
+    }
+
+    std::optional<std::int64_t> max_ms = options.max_ms;
+    if (!max_ms && !frontend->realtime()) max_ms = kHeadlessDefaultMaxMs;
+    RunHost host(*frontend, options, max_ms);
+    machine.set_host(&host);
+    Outcome outcome = run_program(spec);
+    machine.set_host(nullptr);
+    frontend->close(machine, outcome.exit_code);
+
+    const RunStatus status{outcome.exit_code, host.stopped_by_max() ? "max-ms" : "exit"};
+    host.write_dumps(machine, status, true);
+    if (!outcome.message.empty()) complain(spec, outcome.message);
+    for (const DumpRequest* d : host.unreached())
+        complain(spec, d->path + " not written: the run ended at " +
+                           std::to_string(machine.now_ns() / 1'000'000) + " ms, before " +
+                           std::to_string(*d->at_ms) + " ms");
+    for (const std::string& e : host.errors()) complain(spec, "cannot write " + e);
+    return host.errors().empty() ? outcome.exit_code : kExitIo;
+}
+
+} // namespace frontends
