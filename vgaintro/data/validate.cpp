@@ -1,5 +1,6 @@
 #include "vgaintro/data/validate.hpp"
 
+#include <algorithm>
 #include <bitset>
 #include <string_view>
 
@@ -208,6 +209,10 @@ std::optional<std::string> check_effects(L::ConstRef d) {
         for (std::size_t i = 0; i < L::kTileCount; ++i)
             if ((table[i] >> 4) > 9)
                 return broken(std::string(name) + "[" + std::to_string(i) + "] row", table[i] >> 4, "0 to 9");
+    // DOS writes the end message up to its first "$": it must hold one.
+    const std::uint8_t* message = d.ptr(I::EndMessage);
+    if (std::find(message, message + I::EndMessage.size, '$') == message + I::EndMessage.size)
+        return broken("\"$\" bytes in EndMessage", 0, "at least 1 within its 50 bytes");
     if (d.get(I::EndScreenLength) > I::kEndScreenBytes)
         return broken("EndScreenLength", d.get(I::EndScreenLength), "at most 4000");
     return std::nullopt;
