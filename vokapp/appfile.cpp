@@ -1,0 +1,7 @@
+#include "vokapp/appfile.hpp"
+
+namespace vokapp {
+
+void WriteApplication() {}
+
+} // namespace vokapp

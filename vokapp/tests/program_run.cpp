@@ -1,0 +1,103 @@
+#include "vokapp/tests/program_run.hpp"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "pc/machine.hpp"
+
+namespace vokapp_test {
+
+TempDir::TempDir() {
+    std::string pattern = (fs::temp_directory_path() / "vokapp_test_XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    path = pattern;
+}
+
+TempDir::~TempDir() {
+    std::error_code ec;
+    fs::remove_all(path, ec);
+}
+
+std::string ProgramRun::text(int x, int y, int count) const {
+    std::string s;
+    for (int i = 0; i < count; ++i) s += static_cast<char>(ch(x + i, y));
+    return s;
+}
+
+fs::path vokapp_exe() {
+    const char* dir = std::getenv("VOK_BUILD_DIR");
+    if (dir == nullptr) throw std::runtime_error("VOK_BUILD_DIR is not set");
+    return fs::path(dir) / "vokapp" / "vokapp";
+}
+
+std::string slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::vector<std::uint8_t> slurp_bytes(const fs::path& p) {
+    const std::string s = slurp(p);
+    return {s.begin(), s.end()};
+}
+
+ProgramRun run_vokapp(const fs::path& dir, const std::string& keys, const std::vector<std::string>& extra) {
+    const fs::path exe = vokapp_exe();
+    const fs::path screen = dir / ".screen.bin";
+    const fs::path state = dir / ".state.json";
+    const fs::path err = dir / ".stderr.txt";
+    std::vector<std::string> args = {exe.string(), "--headless", "--keys=" + keys,
+                                     "--dump-screen=" + screen.string(), "--dump-state=" + state.string()};
+    args.insert(args.end(), extra.begin(), extra.end());
+
+    const pid_t pid = ::fork();
+    if (pid < 0) throw std::runtime_error("fork failed");
+    if (pid == 0) {
+        if (::chdir(dir.c_str()) != 0) ::_exit(126);
+        if (!std::freopen(err.c_str(), "w", stderr)) ::_exit(126);
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ProgramRun r;
+    r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.stderr_text = slurp(err);
+    r.screen = slurp_bytes(screen);
+    if (fs::exists(state)) r.state = jsonlite::parse(slurp(state));
+    std::error_code ec;
+    fs::remove(screen, ec);
+    fs::remove(state, ec);
+    fs::remove(err, ec);
+    return r;
+}
+
+std::vector<std::vector<int>> mode3_palette() {
+    pc::Machine m;
+    m.reset();
+    std::vector<std::vector<int>> out;
+    for (int i = 0; i < 64; ++i) {
+        const pc::Rgb6 e = m.dac().entries[i];
+        out.push_back({e.r, e.g, e.b});
+    }
+    return out;
+}
+
+std::vector<std::vector<int>> dac_of(const jsonlite::Value& state, int count) {
+    std::vector<std::vector<int>> out;
+    for (int i = 0; i < count; ++i) {
+        const auto& e = state["dac"][i];
+        out.push_back({e[0].as_int(), e[1].as_int(), e[2].as_int()});
+    }
+    return out;
+}
+
+} // namespace vokapp_test
