@@ -1,0 +1,271 @@
+#include "frontends/sdl/window.hpp"
+
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <utility>
+
+#include "frontends/sdl/keymap.hpp"
+#include "frontends/sdl/png.hpp"
+
+namespace frontends::sdl {
+
+using Clock = std::chrono::steady_clock;
+
+Window::Window(std::string title, ScaleMode mode, Mailbox& mailbox)
+    : title_(std::move(title)), mode_(mode), mailbox_(mailbox) {}
+
+Window::~Window() {
+    if (prescaled_) SDL_DestroyTexture(prescaled_);
+    if (source_) SDL_DestroyTexture(source_);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+std::string Window::open() {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return std::string("no display: ") + SDL_GetError();
+    const Uint32 wake = SDL_RegisterEvents(1);
+    if (wake == static_cast<Uint32>(-1)) return "no SDL user event left";
+    mailbox_.wake_event = wake;
+
+    SDL_Rect usable{0, 0, 1024, 768};
+    SDL_GetDisplayUsableBounds(0, &usable);
+    const Size size = default_window_size(usable.w, usable.h);
+    window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w, size.h,
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window_) return std::string("cannot open a window: ") + SDL_GetError();
+    SDL_SetWindowMinimumSize(window_, 320, 240);
+
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC |
+                                                    SDL_RENDERER_TARGETTEXTURE);
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_TARGETTEXTURE);
+    if (!renderer_) return std::string("cannot create a renderer: ") + SDL_GetError();
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(renderer_, &info);
+    vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+
+    SDL_DisplayMode dm{};
+    if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(window_), &dm) == 0 && dm.refresh_rate > 0) {
+        refresh_period_ = std::chrono::nanoseconds(1'000'000'000LL / dm.refresh_rate);
+    }
+    return {};
+}
+
+void Window::run() {
+    while (!mailbox_.stop) {
+        // Without vsync the presents are paced by the monitor's refresh period instead.
+        int timeout_ms = 500;
+        const bool frame_waiting = redraw_ || screenshot_due_ || [&] {
+            std::lock_guard lock(mailbox_.mutex);
+            return mailbox_.fresh;
+        }();
+        const auto next_present = last_present_ + refresh_period_;
+        const auto now = Clock::now();
+        if (frame_waiting) {
+            timeout_ms = vsync_ || now >= next_present
+                             ? 0
+                             : static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(next_present - now).count());
+        }
+        SDL_Event ev;
+        if (timeout_ms == 0 ? SDL_PollEvent(&ev) : SDL_WaitEventTimeout(&ev, timeout_ms)) {
+            handle(ev);
+            while (SDL_PollEvent(&ev)) handle(ev);
+        }
+        if (mailbox_.stop) break;
+        const bool due = vsync_ || Clock::now() >= last_present_ + refresh_period_;
+        if (!due) continue;
+        take_newest();
+        if (redraw_ || screenshot_due_) draw();
+    }
+}
+
+void Window::handle(const SDL_Event& ev) {
+    if (ev.type == mailbox_.wake_event) {
+        mailbox_.wake_pending = false;
+        return;
+    }
+    switch (ev.type) {
+    case SDL_QUIT:
+        ++mailbox_.close_requests;
+        mailbox_.emulation_wake.notify_all();
+        break;
+    case SDL_WINDOWEVENT:
+        switch (ev.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_LOST: release_held_keys(); break;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESTORED: redraw_ = true; break;
+        default: break;
+        }
+        break;
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET: redraw_ = true; break;
+    case SDL_KEYDOWN: key_down(ev.key); break;
+    case SDL_KEYUP: key_up(ev.key); break;
+    default: break;
+    }
+}
+
+void Window::key_down(const SDL_KeyboardEvent& key) {
+    const SDL_Scancode sc = key.keysym.scancode;
+    const bool alt = (key.keysym.mod & KMOD_ALT) != 0;
+    const bool ctrl = (key.keysym.mod & KMOD_CTRL) != 0;
+    if (swallowed_.count(sc)) return;  // a host key's auto-repeat
+    if (alt && (sc == SDL_SCANCODE_RETURN || sc == SDL_SCANCODE_KP_ENTER)) {
+        swallowed_.insert(sc);
+        toggle_fullscreen();
+        return;
+    }
+    if (ctrl && sc == SDL_SCANCODE_F5) {
+        swallowed_.insert(sc);
+        screenshot_due_ = true;
+        return;
+    }
+    if (alt && sc == SDL_SCANCODE_PAUSE) {
+        toggle_pause();
+        return;
+    }
+    if (ctrl && (sc == SDL_SCANCODE_PAUSE || sc == SDL_SCANCODE_CANCEL)) {
+        mailbox_.push_key(set1_ctrl_break());
+        return;
+    }
+    std::vector<std::uint8_t> bytes = set1_make(sc);
+    if (bytes.empty()) return;
+    held_.insert(sc);
+    mailbox_.push_key(std::move(bytes));  // auto-repeat sends the make code again
+}
+
+void Window::key_up(const SDL_KeyboardEvent& key) {
+    const SDL_Scancode sc = key.keysym.scancode;
+    if (swallowed_.erase(sc)) return;
+    if (held_.erase(sc)) mailbox_.push_key(set1_break(sc));
+}
+
+void Window::release_held_keys() {
+    // Keys let go while another window has the focus would otherwise stay down in the PC.
+    for (SDL_Scancode sc : held_) mailbox_.push_key(set1_break(sc));
+    held_.clear();
+    swallowed_.clear();
+}
+
+void Window::toggle_fullscreen() {
+    fullscreen_ = !fullscreen_;
+    SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    redraw_ = true;
+}
+
+void Window::toggle_pause() {
+    {
+        std::lock_guard lock(mailbox_.mutex);
+        mailbox_.paused = !mailbox_.paused;
+    }
+    mailbox_.emulation_wake.notify_all();
+    update_title();
+}
+
+void Window::update_title() {
+    bool paused = false;
+    {
+        std::lock_guard lock(mailbox_.mutex);
+        paused = mailbox_.paused;
+    }
+    SDL_SetWindowTitle(window_, (paused ? title_ + " (paused: Alt+Pause)" : title_).c_str());
+}
+
+void Window::take_newest() {
+    std::lock_guard lock(mailbox_.mutex);
+    if (!mailbox_.fresh) return;
+    mailbox_.fresh = false;
+    std::swap(shown_, mailbox_.newest);
+    redraw_ = true;
+}
+
+void Window::draw() {
+    redraw_ = false;
+    if (shown_.pixels.empty()) {
+        screenshot_due_ = false;
+        return;
+    }
+    if (!source_ || source_w_ != shown_.width || source_h_ != shown_.height) {
+        if (source_) SDL_DestroyTexture(source_);
+        source_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, shown_.width,
+                                    shown_.height);
+        if (!source_) return;
+        SDL_SetTextureScaleMode(source_, SDL_ScaleModeNearest);
+        source_w_ = shown_.width;
+        source_h_ = shown_.height;
+    }
+    SDL_UpdateTexture(source_, nullptr, shown_.pixels.data(), shown_.width * 4);
+
+    int out_w = 0, out_h = 0;
+    SDL_GetRendererOutputSize(renderer_, &out_w, &out_h);
+    const ScalePlan plan = plan_scale(mode_, source_w_, source_h_, out_w, out_h);
+    const SDL_Rect dst{plan.picture.x, plan.picture.y, plan.picture.w, plan.picture.h};
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    if (!plan.needs_stretch()) {
+        SDL_RenderCopy(renderer_, source_, nullptr, &dst);
+    } else {
+        const int pw = plan.prescaled_w(source_w_);
+        const int ph = plan.prescaled_h(source_h_);
+        if (!prescaled_ || prescaled_w_ != pw || prescaled_h_ != ph) {
+            if (prescaled_) SDL_DestroyTexture(prescaled_);
+            prescaled_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET, pw, ph);
+            if (prescaled_) SDL_SetTextureScaleMode(prescaled_, SDL_ScaleModeLinear);
+            prescaled_w_ = pw;
+            prescaled_h_ = ph;
+        }
+        if (prescaled_ && pw == source_w_ && ph == source_h_) {
+            // Nothing to enlarge: stretch the source itself.
+            SDL_SetTextureScaleMode(source_, SDL_ScaleModeLinear);
+            SDL_RenderCopy(renderer_, source_, nullptr, &dst);
+            SDL_SetTextureScaleMode(source_, SDL_ScaleModeNearest);
+        } else if (prescaled_) {
+            SDL_SetRenderTarget(renderer_, prescaled_);
+            SDL_RenderCopy(renderer_, source_, nullptr, nullptr);
+            SDL_SetRenderTarget(renderer_, nullptr);
+            SDL_RenderCopy(renderer_, prescaled_, nullptr, &dst);
+        }
+    }
+    if (screenshot_due_) {
+        screenshot_due_ = false;
+        write_screenshot(out_w, out_h);
+    }
+    SDL_RenderPresent(renderer_);
+    last_present_ = Clock::now();
+}
+
+void Window::write_screenshot(int output_w, int output_h) {
+    // Two files: what the window shows, and the picture itself (320x200 in mode 13h, where
+    // every pixel row takes two scan lines; 720x400 in text mode).
+    char stamp[32];
+    const std::time_t t = std::time(nullptr);
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::localtime(&t));
+    std::string base = title_ + "-" + stamp;
+    for (int n = 2; std::filesystem::exists(base + ".png"); ++n) base = title_ + "-" + stamp + "-" + std::to_string(n);
+
+    std::vector<std::uint32_t> window_pixels(static_cast<std::size_t>(output_w) * output_h);
+    std::string error;
+    bool ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB888, window_pixels.data(), output_w * 4) == 0;
+    if (!ok) error = SDL_GetError();
+    if (ok) {
+        for (auto& p : window_pixels) p &= 0xFFFFFF;
+        ok = save_png(base + "-window.png", output_w, output_h, window_pixels, error);
+    }
+    const bool doubled = shown_.width == 320 && shown_.height == 400;
+    const int raw_h = doubled ? 200 : shown_.height;
+    std::vector<std::uint32_t> raw(static_cast<std::size_t>(shown_.width) * raw_h);
+    for (int y = 0; y < raw_h; ++y) {
+        const auto* row = shown_.pixels.data() + static_cast<std::size_t>(doubled ? y * 2 : y) * shown_.width;
+        std::copy(row, row + shown_.width, raw.begin() + static_cast<std::ptrdiff_t>(y) * shown_.width);
+    }
+    ok = save_png(base + ".png", shown_.width, raw_h, raw, error) && ok;
+    if (ok) {
+        std::fprintf(stderr, "%s: screenshot %s.png and %s-window.png\n", title_.c_str(), base.c_str(), base.c_str());
+    } else {
+        std::fprintf(stderr, "%s: screenshot failed: %s\n", title_.c_str(), error.c_str());
+    }
+}
+
+} // namespace frontends::sdl

@@ -1,0 +1,61 @@
+#pragma once
+// The window thread: SDL window, renderer, event loop, host keys and screenshots. Every
+// SDL call of the front end is made on this one thread.
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdint>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "frontends/sdl/mailbox.hpp"
+#include "frontends/sdl/scaling.hpp"
+
+namespace frontends::sdl {
+
+class Window {
+public:
+    Window(std::string title, ScaleMode mode, Mailbox& mailbox);
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    // Opens the window; an empty string on success, else what went wrong.
+    std::string open();
+    // Runs the event loop until mailbox.stop.
+    void run();
+
+private:
+    void handle(const SDL_Event& ev);
+    void key_down(const SDL_KeyboardEvent& key);
+    void key_up(const SDL_KeyboardEvent& key);
+    void release_held_keys();
+    void toggle_fullscreen();
+    void toggle_pause();
+    void take_newest();
+    void draw();
+    void write_screenshot(int output_w, int output_h);
+    void update_title();
+
+    std::string title_;
+    ScaleMode mode_;
+    Mailbox& mailbox_;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* source_ = nullptr;    // the rendered picture, 320x400 or 720x400
+    SDL_Texture* prescaled_ = nullptr; // whole-factor enlargement before the smooth stretch
+    int source_w_ = 0, source_h_ = 0;
+    int prescaled_w_ = 0, prescaled_h_ = 0;
+    pc::Image shown_;                  // the picture on screen, for screenshots
+    bool vsync_ = false;
+    std::chrono::nanoseconds refresh_period_{16'666'667};
+    std::chrono::steady_clock::time_point last_present_{};
+    bool redraw_ = true;
+    bool screenshot_due_ = false;
+    bool fullscreen_ = false;
+    std::set<SDL_Scancode> held_;       // keys whose make code went to the PC
+    std::set<SDL_Scancode> swallowed_;  // host keys down: their repeats and release stay here
+};
+
+} // namespace frontends::sdl
