@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <regex>
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -87,16 +87,29 @@ protected:
         std::ifstream in(p, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
-    // The number after "key": in a state file (a bare number or null/-1 for null).
+    // The text after "key": in a state file, up to the next ',' '}' or line end.
+    static std::string json_value(const std::string& json, const std::string& key) {
+        const std::string tag = "\"" + key + "\": ";
+        const std::size_t at = json.find(tag);
+        if (at == std::string::npos) return "?";
+        const std::size_t from = at + tag.size();
+        return json.substr(from, json.find_first_of(",}\n", from) - from);
+    }
+    // A number, or -1 for null.
     static long long json_number(const std::string& json, const std::string& key) {
-        std::smatch m;
-        if (!std::regex_search(json, m, std::regex("\"" + key + "\": (-?[0-9]+|null)"))) return -2;
-        return m[1] == "null" ? -1 : std::stoll(m[1]);
+        const std::string v = json_value(json, key);
+        return v == "null" ? -1 : std::stoll(v);
     }
     static std::string json_string(const std::string& json, const std::string& key) {
-        std::smatch m;
-        if (!std::regex_search(json, m, std::regex("\"" + key + "\": \"([a-z-]*)\""))) return "?";
-        return m[1];
+        const std::string v = json_value(json, key);
+        return v.size() >= 2 && v.front() == '"' ? v.substr(1, v.size() - 2) : "?";
+    }
+    // Every "name": in the text.
+    static std::set<std::string> json_keys(const std::string& json) {
+        std::set<std::string> keys;
+        for (std::size_t at = json.find("\":"); at != std::string::npos; at = json.find("\":", at + 1))
+            keys.insert(json.substr(json.rfind('"', at - 1) + 1, at - json.rfind('"', at - 1) - 1));
+        return keys;
     }
 
     fs::path dir_;
@@ -122,11 +135,7 @@ TEST_F(RunTest, StateHasExactlyTheDocumentedKeys) {
     const Outcome r = run_with({"--headless", "--keys={Esc}", "--dump-state=" + path("s.json")});
     ASSERT_EQ(r.exit_code, 0) << r.err;
     const std::string json = slurp(path("s.json"));
-    std::set<std::string> keys;
-    const std::regex key("\"([a-z_]+)\":");
-    for (auto it = std::sregex_iterator(json.begin(), json.end(), key); it != std::sregex_iterator(); ++it)
-        keys.insert((*it)[1]);
-    EXPECT_EQ(keys, (std::set<std::string>{"exit_code", "ended_by", "virtual_ms", "frames",
+    EXPECT_EQ(json_keys(json), (std::set<std::string>{"exit_code", "ended_by", "virtual_ms", "frames",
                                            "video_mode", "cursor", "col", "row", "shape",
                                            "hidden", "blink", "dac", "crtc", "start_address",
                                            "line_compare"}));
