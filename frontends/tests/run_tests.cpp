@@ -152,6 +152,42 @@ TEST_F(RunTest, StateHasExactlyTheDocumentedKeys) {
     EXPECT_EQ(json.substr(json.size() - 2), "}\n");
 }
 
+TEST_F(RunTest, StateAndScreenFollowTheHardware) {
+    const Outcome r = run_with({"--headless", "--dump-state=" + path("s.json"),
+                                "--dump-screen=" + path("s.bin")}, [] {
+        pc::Regs r;
+        r.ax = 0x0200;  // cursor to row 24, column 79 (0-based)
+        r.dx = 0x184F;
+        pc::int10(r);
+        r.ax = 0x0100;  // cursor shape 0D0Eh in the BIOS; hidden through CRTC 0Ah bit 5
+        r.cx = 0x0D0E;
+        pc::int10(r);
+        pc::outpw(0x3D4, 0x200A);
+        r.ax = 0x1003;  // blinking off
+        r.bx = 0x0000;
+        pc::int10(r);
+        pc::outp(0x3C8, 7);  // DAC entry 7 := 1, 2, 63
+        pc::outp(0x3C9, 1);
+        pc::outp(0x3C9, 2);
+        pc::outp(0x3C9, 63);
+        pc::outpw(0x3D4, 0x000C);  // start address 80: the page begins at text row 1
+        pc::outpw(0x3D4, 0x500D);
+        pc::outpw(0x3D4, 0x6418);  // line compare 100
+        pc::outpw(0x3D4, 0x0007);
+        pc::outpw(0x3D4, 0x0009);
+        pc::pokew(pc::kTextSegment, 160, 0x1E41);  // 'A' at the start of text row 1
+    });
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    const std::string json = slurp(path("s.json"));
+    EXPECT_NE(json.find("\"cursor\": {\"col\": 80, \"row\": 25, \"shape\": 3342, \"hidden\": true}"),
+              std::string::npos) << json;
+    EXPECT_NE(json.find("\"blink\": false"), std::string::npos);
+    EXPECT_NE(json.find("[42,42,0], [1,2,63],"), std::string::npos) << json;  // entries 6 and 7
+    EXPECT_NE(json.find("\"crtc\": {\"start_address\": 80, \"line_compare\": 100}"), std::string::npos);
+    EXPECT_EQ(json_number(json, "virtual_ms"), 0);  // nothing here waits
+    EXPECT_EQ(slurp(path("s.bin")).substr(0, 4), std::string("A\x1E \x07"));
+}
+
 TEST_F(RunTest, MaxMsEndsTheRunWith124AndDumpsOnTheSpot) {
     const Outcome r = run_with({"--headless", "--max-ms=1000", "--dump-state=" + path("s.json"),
                             "--dump-screen=" + path("screen.bin")});
