@@ -1,0 +1,273 @@
+#include "frontends/terminal/terminal_frontend.hpp"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+#include "frontends/factory.hpp"
+#include "frontends/runner.hpp"
+#include "frontends/terminal/glyphs.hpp"
+#include "pc/machine.hpp"
+
+namespace frontends::term {
+namespace {
+
+constexpr std::uint8_t kMode13h = 0x13;
+constexpr std::uint64_t kTextBlinkFrames = 16;  // blinking characters toggle every 16 frames
+constexpr std::uint32_t kTextWindowBytes = 0x8000;
+constexpr std::int64_t kReadIntervalNs = 2'000'000;  // input is looked at this often at least
+constexpr std::int64_t kMaxLagNs = 250'000'000;      // further behind than this, time is let go
+constexpr std::int64_t kStopGraceNs = 3'000'000'000;  // for the program to end after a signal
+constexpr char kDefaultKeypadOn[] = "\x1b[?1h\x1b=";
+constexpr char kDefaultKeypadOff[] = "\x1b[?1l\x1b>";
+
+} // namespace
+
+std::string too_small_message(const std::string& program, tty::Size size) {
+    return program + " needs a terminal of at least " + std::to_string(kTextCols) + "x" +
+           std::to_string(kTextRows) + " characters; this one has " + std::to_string(size.cols) + "x" +
+           std::to_string(size.rows) + ". Enlarge it and start again, or run with --headless.";
+}
+
+void text_screen(const pc::Machine& m, Screen& out, bool blink_phase_matters) {
+    if (out.cols != kTextCols || out.rows != kTextRows) out.resize(kTextCols, kTextRows);
+    const auto colours = pc::text_colours(m);
+    const pc::Crtc& crtc = m.crtc();
+    const bool blink_enabled = m.attribute().blink_enabled;
+    const bool blink_hidden = blink_phase_matters && (m.frames() / kTextBlinkFrames) % 2 == 1;
+    const std::uint32_t start = crtc.start_address();
+    const std::uint8_t* vram = m.text_memory();
+    for (int row = 0; row < kTextRows; ++row) {
+        for (int col = 0; col < kTextCols; ++col) {
+            const auto cell = static_cast<std::uint32_t>(row * kTextCols + col);
+            const std::uint32_t offset = ((start + cell) * 2) % kTextWindowBytes;
+            const std::uint8_t ch = vram[offset];
+            const std::uint8_t attr = vram[offset + 1];
+            const std::uint32_t fg = colours[attr & 0x0F];
+            const std::uint32_t bg = colours[(attr >> 4) & (blink_enabled ? 0x07 : 0x0F)];
+            const bool hidden = blink_enabled && (attr & 0x80) != 0 && blink_hidden;
+            out.at(col, row) = hidden ? Cell{' ', bg, bg} : Cell{ch, fg, bg};
+        }
+    }
+    const std::uint32_t cursor_cell = (crtc.cursor_location() - start) & 0xFFFF;
+    out.cursor_visible = !crtc.cursor_hidden() && crtc.cursor_start() <= crtc.cursor_end() &&
+                         cursor_cell < static_cast<std::uint32_t>(kTextCols * kTextRows);
+    out.cursor_col = static_cast<int>(cursor_cell % kTextCols);
+    out.cursor_row = static_cast<int>(cursor_cell / kTextCols);
+    // A cursor of four scan lines or more reads as a block; the usual two as an underline.
+    out.cursor_style = crtc.cursor_end() - crtc.cursor_start() >= 3 ? CursorStyle::Block : CursorStyle::Underline;
+}
+
+TerminalFrontend::TerminalFrontend(FrontendConfig config, TerminalDescription description, int in_fd, int out_fd)
+    : config_(std::move(config)),
+      description_(std::move(description)),
+      in_fd_(in_fd),
+      out_fd_(out_fd),
+      decoder_(description_.keys),
+      writer_(glyph_table()) {}
+
+TerminalFrontend::~TerminalFrontend() {
+    if (opened_ && !closed_) tty::leave();
+}
+
+std::int64_t TerminalFrontend::wall_ns() const {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - wall_start_).count();
+}
+
+void TerminalFrontend::open(pc::Machine&) {
+    size_ = tty::size_of(out_fd_);
+    if (size_.cols < kTextCols || size_.rows < kTextRows)
+        throw StartupError{kExitUsage, too_small_message(config_.program_name, size_)};
+    const std::string keypad_on = description_.keypad_on.empty() ? kDefaultKeypadOn : description_.keypad_on;
+    const std::string keypad_off = description_.keypad_off.empty() ? kDefaultKeypadOff : description_.keypad_off;
+    // Entering: application keypad (keypad minus and plus have sequences of their own),
+    // no automatic wrap (the last column is written like any other), cursor hidden.
+    const std::string enter = keypad_on + "\x1b[?7l\x1b[?25l";
+    // Leaving: end of any synchronized frame, default colours, keypad, wrap, cursor shape
+    // and visibility as the terminal had them by default.
+    const std::string restore = "\x1b[?2026l\x1b[0m" + keypad_off + "\x1b[?7h\x1b[0 q\x1b[?25h";
+    if (!tty::enter(in_fd_, out_fd_, enter, restore))
+        throw StartupError{kExitUsage, config_.program_name + ": standard input is not a terminal"};
+    opened_ = true;
+    writer_.set_terminal_columns(size_.cols);
+    writer_.forget();
+    wall_start_ = Clock::now();
+}
+
+bool TerminalFrontend::output_busy() const {
+    // The terminal has not yet taken what it was sent: this frame is skipped, the next
+    // one carries its changes.
+    pollfd p{out_fd_, POLLOUT, 0};
+    return ::poll(&p, 1, 0) == 1 && (p.revents & POLLOUT) == 0;
+}
+
+void TerminalFrontend::send(const std::string& bytes) {
+    if (!output_dead_ && !tty::write_all(out_fd_, bytes)) output_dead_ = true;
+    stats_.bytes += bytes.size();
+}
+
+void TerminalFrontend::write_stats() const {
+    // VOK_TERMINAL_STATS=PATH: frame and byte counts of the run, for the benchmarks.
+    const char* path = std::getenv("VOK_TERMINAL_STATS");
+    if (path == nullptr || *path == '\0') return;
+    if (std::FILE* f = std::fopen(path, "w")) {
+        std::fprintf(f, "frames %llu\nwritten %llu\nskipped %llu\nbytes %llu\n",
+                     static_cast<unsigned long long>(stats_.frames), static_cast<unsigned long long>(stats_.written),
+                     static_cast<unsigned long long>(stats_.skipped), static_cast<unsigned long long>(stats_.bytes));
+        std::fclose(f);
+    }
+}
+
+void TerminalFrontend::draw(const pc::Machine& m, bool final_frame) {
+    if (output_dead_) return;
+    if (size_.cols < kTextCols || size_.rows < kTextRows) {
+        if (showing_message_) return;
+        send("\x1b[0m\x1b[?25l\x1b[H\x1b[2J" + too_small_message(config_.program_name, size_));
+        showing_message_ = true;
+        writer_.forget();
+        return;
+    }
+    showing_message_ = false;
+    if (!final_frame && output_busy()) {
+        ++stats_.skipped;
+        return;
+    }
+    if (m.video_mode() == kMode13h) {
+        pc::render(m, image_);
+        scaler_.scale(Picture{image_.width, image_.height, image_.pixels.data()}, size_.cols, size_.rows, screen_);
+    } else {
+        text_screen(m, screen_, !final_frame);
+    }
+    out_.clear();
+    writer_.update(screen_, out_);
+    if (!out_.empty()) {
+        send(out_);
+        ++stats_.written;
+    }
+}
+
+void TerminalFrontend::present(const pc::Machine& m) {
+    if (!opened_ || closed_) return;
+    ++stats_.frames;
+    draw(m, false);
+}
+
+void TerminalFrontend::read_keys(pc::Machine& m, int timeout_ns) {
+    if (input_dead_) {
+        if (timeout_ns > 0) {
+            const timespec ts{0, timeout_ns};
+            nanosleep(&ts, nullptr);
+        }
+        return;
+    }
+    pollfd p{in_fd_, POLLIN, 0};
+    const timespec ts{timeout_ns / 1'000'000'000, timeout_ns % 1'000'000'000};
+    const int n = ::ppoll(&p, 1, &ts, nullptr);
+    last_read_ns_ = wall_ns();
+    if (n == 1 && (p.revents & POLLIN) != 0) {
+        char buf[4096];
+        const ssize_t got = ::read(in_fd_, buf, sizeof buf);
+        if (got > 0) decoder_.feed(std::string_view(buf, static_cast<std::size_t>(got)), last_read_ns_ / 1'000'000, keys_);
+        else if (got == 0 || errno != EINTR) input_dead_ = true;
+    } else if (n == 1) {
+        input_dead_ = true;  // hang-up or error: nothing more will come
+    }
+    decoder_.expire(last_read_ns_ / 1'000'000, keys_);
+    for (const KeyEvent& k : keys_) m.queue_key(pc::KeyStroke{set1_bytes(k)});
+    keys_.clear();
+}
+
+void TerminalFrontend::handle_events(pc::Machine& m) {
+    if (const int sig = tty::take_stop_signal()) {
+        if (config_.close_action == CloseAction::ExitZero) throw RunStopped{0, {}};
+        // Ctrl-C is Ctrl-Break; a request to end from outside is too, so that the
+        // program leaves through its own exit path.
+        m.queue_key(pc::KeyStroke{set1_bytes({Key::CtrlBreak})});
+        if (stop_signal_ == 0) stop_signal_ns_ = wall_ns();
+        stop_signal_ = sig;
+    }
+    if (stop_signal_ != 0 && wall_ns() - stop_signal_ns_ > kStopGraceNs)
+        throw RunStopped{128 + stop_signal_, "stopped by signal " + std::to_string(stop_signal_)};
+    const bool resized = tty::take_resize();
+    if (resized) {
+        size_ = tty::size_of(out_fd_);
+        writer_.set_terminal_columns(size_.cols);
+        showing_message_ = false;
+    }
+    if (tty::take_redraw() || resized) {
+        writer_.forget();
+        draw(m, false);
+    }
+}
+
+void TerminalFrontend::pump(pc::Machine& m) {
+    if (!opened_ || closed_) return;
+    handle_events(m);
+    if (wall_ns() - last_read_ns_ >= kReadIntervalNs) read_keys(m, 0);
+}
+
+void TerminalFrontend::sleep_until(pc::Machine& m, std::int64_t t_ns) {
+    if (!opened_ || closed_) return;
+    for (;;) {
+        handle_events(m);
+        const std::int64_t now = wall_ns();
+        if (now >= t_ns) {
+            // Far behind (stopped, suspended, a slow host): the clock goes on from here
+            // instead of racing to catch up.
+            if (now - t_ns > kMaxLagNs) wall_start_ += std::chrono::nanoseconds(now - t_ns);
+            read_keys(m, 0);
+            return;
+        }
+        std::int64_t wait = t_ns - now;
+        if (const auto esc = decoder_.deadline_ms()) wait = std::min(wait, std::max<std::int64_t>(*esc * 1'000'000 - now, 0) + 1'000'000);
+        read_keys(m, static_cast<int>(std::min<std::int64_t>(wait, 999'999'999)));
+    }
+}
+
+void TerminalFrontend::close(const pc::Machine& m, int) noexcept {
+    if (!opened_ || closed_) return;
+    closed_ = true;
+    try {
+        if (!output_dead_ && size_.cols >= kTextCols && size_.rows >= kTextRows) {
+            if (m.video_mode() == kMode13h) {
+                send("\x1b[0m\x1b[H\x1b[2J");
+            } else {
+                // The last screen stays; the shell goes on where the program left the
+                // cursor, as DOS does.
+                draw(m, true);
+                const std::uint32_t cell = (m.crtc().cursor_location() - m.crtc().start_address()) & 0xFFFF;
+                const auto row = std::min<std::uint32_t>(cell / kTextCols, kTextRows - 1);
+                const std::uint32_t col = cell < kTextCols * kTextRows ? cell % kTextCols : 0;
+                send("\x1b[" + std::to_string(row + 1) + ";" + std::to_string(col + 1) + "H");
+            }
+        }
+    } catch (...) {
+        // Nothing more can be shown; the modes are restored below all the same.
+    }
+    tty::leave();
+    write_stats();
+}
+
+} // namespace frontends::term
+
+namespace frontends {
+
+std::unique_ptr<Frontend> make_terminal(const FrontendConfig& config) {
+    if (isatty(STDIN_FILENO) != 1 || isatty(STDOUT_FILENO) != 1)
+        throw StartupError{kExitUsage, config.program_name +
+                                           ": the terminal front end needs a terminal on standard input and output; "
+                                           "use --headless otherwise"};
+    const term::tty::Size size = term::tty::size_of(STDOUT_FILENO);
+    if (size.cols < term::kTextCols || size.rows < term::kTextRows)
+        throw StartupError{kExitUsage, term::too_small_message(config.program_name, size)};
+    return std::make_unique<term::TerminalFrontend>(config, term::load_terminal_description(), STDIN_FILENO,
+                                                    STDOUT_FILENO);
+}
+
+} // namespace frontends

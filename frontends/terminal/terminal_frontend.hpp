@@ -1,0 +1,81 @@
+#pragma once
+// The terminal front end: text modes as 80x25 cells in the top-left corner, mode 13h as
+// half blocks scaled to the whole terminal, keys from the terminal's bytes, real-time pacing.
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "frontends/frontend.hpp"
+#include "frontends/terminal/halfblock.hpp"
+#include "frontends/terminal/key_decoder.hpp"
+#include "frontends/terminal/screen_writer.hpp"
+#include "frontends/terminal/terminfo_keys.hpp"
+#include "frontends/terminal/tty.hpp"
+#include "pc/render.hpp"
+
+namespace frontends::term {
+
+inline constexpr int kTextCols = 80;
+inline constexpr int kTextRows = 25;
+
+// "vokapp needs a terminal of at least 80x25 characters; this one has 79x24. ..."
+std::string too_small_message(const std::string& program, tty::Size size);
+
+// Builds the cells and cursor of a text mode screen, as the monitor shows them this frame.
+void text_screen(const pc::Machine& m, Screen& out, bool blink_phase_matters = true);
+
+class TerminalFrontend final : public Frontend {
+public:
+    TerminalFrontend(FrontendConfig config, TerminalDescription description, int in_fd, int out_fd);
+    ~TerminalFrontend() override;
+
+    bool realtime() const override { return true; }
+    void open(pc::Machine& m) override;
+    void present(const pc::Machine& m) override;
+    void pump(pc::Machine& m) override;
+    void sleep_until(pc::Machine& m, std::int64_t t_ns) override;
+    void close(const pc::Machine& m, int exit_code) noexcept override;
+
+private:
+    using Clock = std::chrono::steady_clock;
+
+    void draw(const pc::Machine& m, bool final_frame);
+    bool output_busy() const;
+    void send(const std::string& bytes);
+    void write_stats() const;
+    void read_keys(pc::Machine& m, int timeout_ns);
+    void handle_events(pc::Machine& m);
+    std::int64_t wall_ns() const;
+
+    FrontendConfig config_;
+    TerminalDescription description_;
+    int in_fd_;
+    int out_fd_;
+    KeyDecoder decoder_;
+    ScreenWriter writer_;
+    HalfBlockScaler scaler_;
+    Screen screen_;
+    pc::Image image_;
+    std::string out_;
+    std::vector<KeyEvent> keys_;
+    tty::Size size_{};
+    bool opened_ = false;
+    bool closed_ = false;
+    bool output_dead_ = false;
+    bool input_dead_ = false;
+    bool showing_message_ = false;
+    Clock::time_point wall_start_{};
+    std::int64_t last_read_ns_ = 0;
+    int stop_signal_ = 0;
+    std::int64_t stop_signal_ns_ = 0;
+    struct Stats {
+        std::uint64_t frames = 0;   // presented by the machine
+        std::uint64_t written = 0;  // frames that changed something and were written
+        std::uint64_t skipped = 0;  // frames dropped while the terminal was busy
+        std::uint64_t bytes = 0;
+    };
+    Stats stats_{};
+};
+
+} // namespace frontends::term
