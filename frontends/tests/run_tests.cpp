@@ -240,6 +240,27 @@ TEST_F(RunTest, NextKeyWaitsUntilThePreviousLeftTheBuffer) {
     EXPECT_EQ(slurp(path("s.bin")).substr(0, 6), std::string("x\x07y\x07z\x07"));
 }
 
+// A program with its own keyboard handler that keeps the scan codes and never chains to
+// the BIOS: nothing enters the buffer, and the script must still move on key by key.
+std::vector<std::uint8_t> g_seen;
+void swallow_keys() {
+    g_seen.push_back(pc::inp(0x60));
+    pc::outp(0x20, 0x20);
+}
+
+TEST_F(RunTest, KeysThatNeverReachTheBufferDoNotHoldUpTheScript) {
+    g_seen.clear();
+    const Outcome r = run_with({"--headless", "--keys=a{Up}{wait:100}{KP-}"}, [] {
+        pc::set_vector(9, pc::handler_address(&swallow_keys));
+        while (pc::now_us() < 2'000'000) pc::burn_us(1000);
+        pc::Regs r;
+        r.ax = static_cast<std::uint16_t>(0x4C00 | pc::machine().bios_buffer_count());
+        pc::int21(r);
+    });
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(g_seen, (std::vector<std::uint8_t>{0x1E, 0x9E, 0xE0, 0x48, 0xE0, 0xC8, 0x4A, 0xCA}));
+}
+
 TEST_F(RunTest, Mode13hDumpAndScreenshot) {
     const Outcome r = run_with({"--headless", "--keys=q", "--dump-screen=" + path("s.bin"),
                             "--screenshot=" + path("s.png"), "--dump-state=" + path("s.json")},
