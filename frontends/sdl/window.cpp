@@ -1,6 +1,7 @@
 #include "frontends/sdl/window.hpp"
 
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <utility>
@@ -16,9 +17,7 @@ Window::Window(std::string title, ScaleMode mode, Mailbox& mailbox)
     : title_(std::move(title)), mode_(mode), mailbox_(mailbox) {}
 
 Window::~Window() {
-    if (prescaled_) SDL_DestroyTexture(prescaled_);
-    if (source_) SDL_DestroyTexture(source_);
-    if (renderer_) SDL_DestroyRenderer(renderer_);
+    presenter_.reset();
     if (window_) SDL_DestroyWindow(window_);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
@@ -37,13 +36,13 @@ std::string Window::open() {
     if (!window_) return std::string("cannot open a window: ") + SDL_GetError();
     SDL_SetWindowMinimumSize(window_, 320, 240);
 
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC |
-                                                    SDL_RENDERER_TARGETTEXTURE);
-    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_TARGETTEXTURE);
-    if (!renderer_) return std::string("cannot create a renderer: ") + SDL_GetError();
-    SDL_RendererInfo info{};
-    SDL_GetRendererInfo(renderer_, &info);
-    vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    if (!std::getenv("VOK_SDL_SURFACE")) presenter_ = make_gpu_presenter(window_);
+    if (!presenter_) {
+        // The window surface as X11 shared memory, not through a software GL.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        presenter_ = make_surface_presenter(window_);
+    }
+    vsync_ = presenter_->vsync();
 
     SDL_DisplayMode dm{};
     if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(window_), &dm) == 0 && dm.refresh_rate > 0) {
@@ -95,12 +94,18 @@ void Window::handle(const SDL_Event& ev) {
         case SDL_WINDOWEVENT_FOCUS_LOST: release_held_keys(); break;
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
-        case SDL_WINDOWEVENT_RESTORED: redraw_ = true; break;
+        case SDL_WINDOWEVENT_RESTORED:
+            presenter_->invalidate();
+            redraw_ = true;
+            break;
         default: break;
         }
         break;
     case SDL_RENDER_TARGETS_RESET:
-    case SDL_RENDER_DEVICE_RESET: redraw_ = true; break;
+    case SDL_RENDER_DEVICE_RESET:
+        presenter_->invalidate();
+        redraw_ = true;
+        break;
     case SDL_KEYDOWN: key_down(ev.key); break;
     case SDL_KEYUP: key_up(ev.key); break;
     default: break;
@@ -183,60 +188,16 @@ void Window::take_newest() {
 
 void Window::draw() {
     redraw_ = false;
-    if (shown_.pixels.empty()) {
-        screenshot_due_ = false;
-        return;
-    }
-    if (!source_ || source_w_ != shown_.width || source_h_ != shown_.height) {
-        if (source_) SDL_DestroyTexture(source_);
-        source_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, shown_.width,
-                                    shown_.height);
-        if (!source_) return;
-        SDL_SetTextureScaleMode(source_, SDL_ScaleModeNearest);
-        source_w_ = shown_.width;
-        source_h_ = shown_.height;
-    }
-    SDL_UpdateTexture(source_, nullptr, shown_.pixels.data(), shown_.width * 4);
-
-    int out_w = 0, out_h = 0;
-    SDL_GetRendererOutputSize(renderer_, &out_w, &out_h);
-    const ScalePlan plan = plan_scale(mode_, source_w_, source_h_, out_w, out_h);
-    const SDL_Rect dst{plan.picture.x, plan.picture.y, plan.picture.w, plan.picture.h};
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    if (!plan.needs_stretch()) {
-        SDL_RenderCopy(renderer_, source_, nullptr, &dst);
-    } else {
-        const int pw = plan.prescaled_w(source_w_);
-        const int ph = plan.prescaled_h(source_h_);
-        if (!prescaled_ || prescaled_w_ != pw || prescaled_h_ != ph) {
-            if (prescaled_) SDL_DestroyTexture(prescaled_);
-            prescaled_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET, pw, ph);
-            if (prescaled_) SDL_SetTextureScaleMode(prescaled_, SDL_ScaleModeLinear);
-            prescaled_w_ = pw;
-            prescaled_h_ = ph;
-        }
-        if (prescaled_ && pw == source_w_ && ph == source_h_) {
-            // Nothing to enlarge: stretch the source itself.
-            SDL_SetTextureScaleMode(source_, SDL_ScaleModeLinear);
-            SDL_RenderCopy(renderer_, source_, nullptr, &dst);
-            SDL_SetTextureScaleMode(source_, SDL_ScaleModeNearest);
-        } else if (prescaled_) {
-            SDL_SetRenderTarget(renderer_, prescaled_);
-            SDL_RenderCopy(renderer_, source_, nullptr, nullptr);
-            SDL_SetRenderTarget(renderer_, nullptr);
-            SDL_RenderCopy(renderer_, prescaled_, nullptr, &dst);
-        }
-    }
-    if (screenshot_due_) {
-        screenshot_due_ = false;
-        write_screenshot(out_w, out_h);
-    }
-    SDL_RenderPresent(renderer_);
+    const bool screenshot = std::exchange(screenshot_due_, false);
+    if (shown_.pixels.empty()) return;
+    std::vector<std::uint32_t> window_pixels;
+    int window_w = 0, window_h = 0;
+    presenter_->present(shown_, mode_, screenshot ? &window_pixels : nullptr, window_w, window_h);
     last_present_ = Clock::now();
+    if (screenshot) write_screenshot(window_pixels, window_w, window_h);
 }
 
-void Window::write_screenshot(int output_w, int output_h) {
+void Window::write_screenshot(const std::vector<std::uint32_t>& window_pixels, int window_w, int window_h) {
     // Two files: what the window shows, and the picture itself (320x200 in mode 13h, where
     // every pixel row takes two scan lines; 720x400 in text mode).
     char stamp[32];
@@ -245,14 +206,8 @@ void Window::write_screenshot(int output_w, int output_h) {
     std::string base = title_ + "-" + stamp;
     for (int n = 2; std::filesystem::exists(base + ".png"); ++n) base = title_ + "-" + stamp + "-" + std::to_string(n);
 
-    std::vector<std::uint32_t> window_pixels(static_cast<std::size_t>(output_w) * output_h);
-    std::string error;
-    bool ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB888, window_pixels.data(), output_w * 4) == 0;
-    if (!ok) error = SDL_GetError();
-    if (ok) {
-        for (auto& p : window_pixels) p &= 0xFFFFFF;
-        ok = save_png(base + "-window.png", output_w, output_h, window_pixels, error);
-    }
+    std::string error = "the window could not be read";
+    bool ok = !window_pixels.empty() && save_png(base + "-window.png", window_w, window_h, window_pixels, error);
     const bool doubled = shown_.width == 320 && shown_.height == 400;
     const int raw_h = doubled ? 200 : shown_.height;
     std::vector<std::uint32_t> raw(static_cast<std::size_t>(shown_.width) * raw_h);

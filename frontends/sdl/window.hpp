@@ -4,12 +4,14 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <memory>
 #include <cstdint>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "frontends/sdl/mailbox.hpp"
+#include "frontends/sdl/presenter.hpp"
 #include "frontends/sdl/scaling.hpp"
 
 namespace frontends::sdl {
@@ -35,19 +37,15 @@ private:
     void toggle_pause();
     void take_newest();
     void draw();
-    void write_screenshot(int output_w, int output_h);
+    void write_screenshot(const std::vector<std::uint32_t>& window_pixels, int window_w, int window_h);
     void update_title();
 
     std::string title_;
     ScaleMode mode_;
     Mailbox& mailbox_;
     SDL_Window* window_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
-    SDL_Texture* source_ = nullptr;    // the rendered picture, 320x400 or 720x400
-    SDL_Texture* prescaled_ = nullptr; // whole-factor enlargement before the smooth stretch
-    int source_w_ = 0, source_h_ = 0;
-    int prescaled_w_ = 0, prescaled_h_ = 0;
-    pc::Image shown_;                  // the picture on screen, for screenshots
+    std::unique_ptr<Presenter> presenter_;
+    pc::Image shown_;                  // the picture on screen, 320x400 or 720x400
     bool vsync_ = false;
     std::chrono::nanoseconds refresh_period_{16'666'667};
     std::chrono::steady_clock::time_point last_present_{};

@@ -1,0 +1,106 @@
+#include <cstring>
+#include <string>
+
+#include "frontends/sdl/presenter.hpp"
+
+namespace frontends::sdl {
+namespace {
+
+// A GL driver that draws on the CPU costs more than the window surface does.
+bool software_gl(const SDL_RendererInfo& info) {
+    const std::string name = info.name ? info.name : "";
+    if (name.rfind("opengl", 0) != 0) return name == "software";
+    using GetString = const unsigned char* (*)(unsigned);
+    auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    if (!get_string) return false;
+    const auto* renderer = reinterpret_cast<const char*>(get_string(0x1F01));  // GL_RENDERER
+    if (!renderer) return false;
+    const std::string r = renderer;
+    for (const char* soft : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer", "SWR"}) {
+        if (r.find(soft) != std::string::npos) return true;
+    }
+    return false;
+}
+
+class GpuPresenter final : public Presenter {
+public:
+    GpuPresenter(SDL_Renderer* renderer, bool vsync) : renderer_(renderer), vsync_(vsync) {}
+    ~GpuPresenter() override {
+        if (prescaled_) SDL_DestroyTexture(prescaled_);
+        if (source_) SDL_DestroyTexture(source_);
+        SDL_DestroyRenderer(renderer_);
+    }
+    bool vsync() const override { return vsync_; }
+    void invalidate() override {}
+
+    void present(const pc::Image& picture, ScaleMode mode, std::vector<std::uint32_t>* window_pixels, int& window_w,
+                 int& window_h) override {
+        if (!source_ || source_w_ != picture.width || source_h_ != picture.height) {
+            if (source_) SDL_DestroyTexture(source_);
+            source_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, picture.width,
+                                        picture.height);
+            if (!source_) return;
+            source_w_ = picture.width;
+            source_h_ = picture.height;
+        }
+        SDL_UpdateTexture(source_, nullptr, picture.pixels.data(), picture.width * 4);
+
+        SDL_GetRendererOutputSize(renderer_, &window_w, &window_h);
+        const ScalePlan plan = plan_scale(mode, source_w_, source_h_, window_w, window_h);
+        const SDL_Rect dst{plan.picture.x, plan.picture.y, plan.picture.w, plan.picture.h};
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+        const int pw = plan.prescaled_w(source_w_);
+        const int ph = plan.prescaled_h(source_h_);
+        if (!plan.needs_stretch() || (pw == source_w_ && ph == source_h_)) {
+            SDL_SetTextureScaleMode(source_, plan.needs_stretch() ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+            SDL_RenderCopy(renderer_, source_, nullptr, &dst);
+        } else {
+            if (!prescaled_ || prescaled_w_ != pw || prescaled_h_ != ph) {
+                if (prescaled_) SDL_DestroyTexture(prescaled_);
+                prescaled_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET, pw, ph);
+                if (!prescaled_) return;
+                SDL_SetTextureScaleMode(prescaled_, SDL_ScaleModeLinear);
+                prescaled_w_ = pw;
+                prescaled_h_ = ph;
+            }
+            SDL_SetTextureScaleMode(source_, SDL_ScaleModeNearest);
+            SDL_SetRenderTarget(renderer_, prescaled_);
+            SDL_RenderCopy(renderer_, source_, nullptr, nullptr);
+            SDL_SetRenderTarget(renderer_, nullptr);
+            SDL_RenderCopy(renderer_, prescaled_, nullptr, &dst);
+        }
+        if (window_pixels) {
+            window_pixels->assign(static_cast<std::size_t>(window_w) * window_h, 0);
+            if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB888, window_pixels->data(),
+                                     window_w * 4) != 0) {
+                window_pixels->clear();
+            }
+        }
+        SDL_RenderPresent(renderer_);
+    }
+
+private:
+    SDL_Renderer* renderer_;
+    bool vsync_;
+    SDL_Texture* source_ = nullptr;
+    SDL_Texture* prescaled_ = nullptr;
+    int source_w_ = 0, source_h_ = 0, prescaled_w_ = 0, prescaled_h_ = 0;
+};
+
+} // namespace
+
+std::unique_ptr<Presenter> make_gpu_presenter(SDL_Window* window) {
+    SDL_Renderer* renderer = SDL_CreateRenderer(
+        window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
+    if (!renderer) return nullptr;
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(renderer, &info);
+    if (software_gl(info) || !(info.flags & SDL_RENDERER_TARGETTEXTURE)) {
+        SDL_DestroyRenderer(renderer);
+        return nullptr;
+    }
+    return std::make_unique<GpuPresenter>(renderer, (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0);
+}
+
+} // namespace frontends::sdl

@@ -1,0 +1,34 @@
+#pragma once
+// Puts a rendered picture into the window. Two ways:
+//   GPU:     SDL renderer with vsync; a target texture holds the whole-factor enlargement
+//            and the GPU stretches it smoothly.
+//   surface: no GPU (a virtual X server, a software GL): the window surface, filled by
+//            SharpScaler with only the rows that changed.
+#include <SDL.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "frontends/sdl/scaling.hpp"
+#include "pc/render.hpp"
+
+namespace frontends::sdl {
+
+class Presenter {
+public:
+    virtual ~Presenter() = default;
+    // True when presenting waits for the monitor's vertical blank.
+    virtual bool vsync() const = 0;
+    // Shows the picture. With window_pixels, also returns what the window shows.
+    virtual void present(const pc::Image& picture, ScaleMode mode, std::vector<std::uint32_t>* window_pixels,
+                         int& window_w, int& window_h) = 0;
+    // The window was resized or exposed: the next present redraws everything.
+    virtual void invalidate() = 0;
+};
+
+// A GPU renderer with vsync, or nullptr when only a software rasteriser is there.
+std::unique_ptr<Presenter> make_gpu_presenter(SDL_Window* window);
+std::unique_ptr<Presenter> make_surface_presenter(SDL_Window* window);
+
+} // namespace frontends::sdl
