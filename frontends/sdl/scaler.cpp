@@ -37,8 +37,9 @@ void SharpScaler::build_taps(const ScalePlan& plan, int src_w, int src_h, int ou
             tap.a = i0 / factor;
             tap.b = i1 / factor;
             tap.w = tap.a == tap.b ? 0 : static_cast<std::uint32_t>(std::lround(f * 256));
-            if (tap.w == 256) {
-                tap.a = tap.b;
+            if (tap.w == 256) tap.a = tap.b;
+            if (tap.w == 0 || tap.w == 256) {
+                tap.b = tap.a;  // one source pixel: a change of its neighbour does not matter
                 tap.w = 0;
             }
         }
