@@ -1,0 +1,231 @@
+// The programs in a window under a private X server: keys typed with xdotool, pictures
+// compared with headless runs of the same keys. Skipped where no X server can start or
+// the programs are not built.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <filesystem>
+#include <memory>
+
+#include "frontends/sdl/scaling.hpp"
+#include "xsession.hpp"
+
+namespace {
+
+using xtest::Picture;
+namespace fs = std::filesystem;
+
+std::unique_ptr<xtest::XSession> session;
+
+class WindowPrograms : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { session = std::make_unique<xtest::XSession>(); }
+    static void TearDownTestSuite() { session.reset(); }
+
+    void SetUp() override {
+        if (!session->available()) GTEST_SKIP() << "no X server: " << session->why_not();
+        dir_ = xtest::make_temp_dir();
+        ASSERT_FALSE(dir_.empty());
+    }
+    void TearDown() override {
+        if (!dir_.empty() && !HasFailure()) fs::remove_all(dir_);
+    }
+
+    std::string program(const std::string& name) {
+        const std::string path = xtest::find_program(name);
+        return path;
+    }
+
+    // Starts the program in a window and waits for the window; focuses it.
+    std::unique_ptr<xtest::Process> start(const std::string& path, const std::string& title, unsigned long& window) {
+        auto p = std::make_unique<xtest::Process>(std::vector<std::string>{path, "--frontend=sdl"}, dir_,
+                                                  session->name());
+        window = session->find_window(title, 10000);
+        if (window) session->focus(window);
+        return p;
+    }
+
+    // The screenshot files that Ctrl+F5 wrote: the picture and the window.
+    std::pair<std::optional<Picture>, std::optional<Picture>> screenshots(const std::string& title) {
+        std::optional<Picture> raw, window;
+        for (int i = 0; i < 50 && (!raw || !window); ++i) {
+            xtest::sleep_ms(100);
+            for (const auto& e : fs::directory_iterator(dir_)) {
+                const std::string name = e.path().filename().string();
+                if (name.rfind(title + "-", 0) != 0 || e.path().extension() != ".png") continue;
+                if (name.find("-window.png") != std::string::npos) window = xtest::read_png(e.path().string());
+                else raw = xtest::read_png(e.path().string());
+            }
+        }
+        return {raw, window};
+    }
+
+    std::string dir_;
+};
+
+std::array<double, 3> mean(const Picture& p, int x0, int y0, int x1, int y1) {
+    std::array<double, 3> sum{};
+    int n = 0;
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) {
+            const std::uint32_t c = p.pixels[static_cast<std::size_t>(y) * p.width + x];
+            sum[0] += (c >> 16) & 0xFF;
+            sum[1] += (c >> 8) & 0xFF;
+            sum[2] += c & 0xFF;
+            ++n;
+        }
+    }
+    for (auto& s : sum) s /= std::max(n, 1);
+    return sum;
+}
+
+// Compares the window capture with the picture as the 4:3 default scaling places it:
+// block by block, the mean colour of the middle of each block. Returns the number of
+// blocks that differ by more than tolerance in some channel.
+int differing_blocks(const Picture& capture, const Picture& picture, int cols, int rows, double tolerance) {
+    const auto plan = frontends::sdl::plan_scale(frontends::sdl::ScaleMode::Aspect, picture.width, picture.height,
+                                                 capture.width, capture.height);
+    const auto& r = plan.picture;
+    int differing = 0;
+    for (int j = 0; j < rows; ++j) {
+        for (int i = 0; i < cols; ++i) {
+            auto inner = [&](int extent, int index, int count, int& a, int& b) {
+                const double lo = extent * (index + 0.25) / count;
+                const double hi = extent * (index + 0.75) / count;
+                a = static_cast<int>(std::ceil(lo));
+                b = std::max(a + 1, static_cast<int>(std::floor(hi)));
+            };
+            int px0, px1, py0, py1, cx0, cx1, cy0, cy1;
+            inner(picture.width, i, cols, px0, px1);
+            inner(picture.height, j, rows, py0, py1);
+            inner(r.w, i, cols, cx0, cx1);
+            inner(r.h, j, rows, cy0, cy1);
+            const auto a = mean(picture, px0, py0, px1, py1);
+            const auto b = mean(capture, r.x + cx0, r.y + cy0, r.x + cx1, r.y + cy1);
+            for (int c = 0; c < 3; ++c) {
+                if (std::abs(a[c] - b[c]) > tolerance) {
+                    ++differing;
+                    break;
+                }
+            }
+        }
+    }
+    return differing;
+}
+
+// The bounding box of the pixels in which two pictures of one size differ.
+struct Box {
+    int x0 = 1 << 30, y0 = 1 << 30, x1 = -1, y1 = -1;
+    bool empty() const { return x1 < 0; }
+};
+Box difference(const Picture& a, const Picture& b) {
+    Box box;
+    for (int y = 0; y < a.height; ++y) {
+        for (int x = 0; x < a.width; ++x) {
+            const std::size_t i = static_cast<std::size_t>(y) * a.width + x;
+            if (a.pixels[i] == b.pixels[i]) continue;
+            box.x0 = std::min(box.x0, x);
+            box.y0 = std::min(box.y0, y);
+            box.x1 = std::max(box.x1, x);
+            box.y1 = std::max(box.y1, y);
+        }
+    }
+    return box;
+}
+
+TEST_F(WindowPrograms, IntroEndsOnKeypadMinusNotOnMainRowMinusAndShowsItsPictureAt4By3) {
+    const std::string intro = program("vgaintro");
+    if (intro.empty()) GTEST_SKIP() << "vgaintro is not built yet";
+    unsigned long window = 0;
+    auto run = start(intro, "vgaintro", window);
+    ASSERT_NE(window, 0u) << "no window; stderr: " << run->stderr_text();
+    xtest::sleep_ms(3000);
+    ASSERT_TRUE(session->keys("minus"));
+    xtest::sleep_ms(1500);
+    EXPECT_TRUE(run->running()) << "the main-row minus ended the intro";
+
+    // Paused, the window holds one frame: the window, its screenshot and the picture agree.
+    ASSERT_TRUE(session->keys("alt+Pause"));
+    xtest::sleep_ms(400);
+    ASSERT_TRUE(session->keys("ctrl+F5"));
+    const auto [raw, shot] = screenshots("vgaintro");
+    ASSERT_TRUE(raw && shot) << run->stderr_text();
+    EXPECT_EQ(raw->width, 320);
+    EXPECT_EQ(raw->height, 200);
+    const auto capture = session->capture(window);
+    ASSERT_TRUE(capture);
+    EXPECT_EQ(capture->width, shot->width);
+    EXPECT_EQ(capture->height, shot->height);
+    EXPECT_TRUE(difference(*capture, *shot).empty());
+    EXPECT_EQ(differing_blocks(*capture, *raw, 32, 20, 12.0), 0);
+    // A 4:3 picture: the default window is itself 4:3 and the picture fills it.
+    EXPECT_NEAR(static_cast<double>(capture->width) / capture->height, 4.0 / 3.0, 0.01);
+
+    ASSERT_TRUE(session->keys("alt+Pause"));
+    xtest::sleep_ms(300);
+    ASSERT_TRUE(session->keys("KP_Subtract"));
+    EXPECT_EQ(run->wait(30000), std::optional<int>(0)) << run->stderr_text();
+}
+
+TEST_F(WindowPrograms, ClosingTheIntroWindowEndsItAtOnceWithExitZero) {
+    const std::string intro = program("vgaintro");
+    if (intro.empty()) GTEST_SKIP() << "vgaintro is not built yet";
+    unsigned long window = 0;
+    auto run = start(intro, "vgaintro", window);
+    ASSERT_NE(window, 0u) << run->stderr_text();
+    xtest::sleep_ms(1500);
+    session->close(window);
+    EXPECT_EQ(run->wait(2000), std::optional<int>(0)) << run->stderr_text();
+}
+
+TEST_F(WindowPrograms, FormKeysDriveTheFormAsInAHeadlessRun) {
+    const std::string form = program("vokapp");
+    if (form.empty()) GTEST_SKIP() << "vokapp is not built yet";
+    // Any key leaves the logo; then a handle with a correction, the next field, back with
+    // Shift-Tab, arrows.
+    const std::string script = " {wait:1500}Zorro{Backspace}{Backspace}n{Tab}42{S-Tab}{Down}{Up}X";
+    const std::string xkeys = "space";
+    const std::string xkeys2 =
+        "shift+z o r r o BackSpace BackSpace n Tab 4 2 shift+Tab Down Up shift+x";
+
+    const std::string reference = dir_ + "/headless.png";
+    {
+        xtest::Process headless({form, "--headless", "--keys=" + script, "--screenshot=" + reference + "@12000",
+                                 "--max-ms=12100"},
+                                dir_, session->name());
+        ASSERT_TRUE(headless.wait(30000)) << "the headless run did not end";
+    }
+    const auto expected = xtest::read_png(reference);
+    ASSERT_TRUE(expected) << "no headless screenshot";
+    fs::remove(reference);
+
+    unsigned long window = 0;
+    auto run = start(form, "vokapp", window);
+    ASSERT_NE(window, 0u) << run->stderr_text();
+    xtest::sleep_ms(3000);
+    ASSERT_TRUE(session->keys(xkeys));
+    xtest::sleep_ms(2500);
+    ASSERT_TRUE(session->keys(xkeys2));
+    xtest::sleep_ms(3000);
+    ASSERT_TRUE(session->keys("ctrl+F5"));
+    const auto [raw, shot] = screenshots("vokapp");
+    ASSERT_TRUE(raw && shot) << run->stderr_text();
+    ASSERT_EQ(raw->width, 720);
+    ASSERT_EQ(raw->height, 400);
+    // The same screen; only the cursor may be in the other half of its blink.
+    const Box box = difference(*raw, *expected);
+    EXPECT_TRUE(box.empty() || (box.x1 - box.x0 < 9 && box.y1 - box.y0 < 16 && box.x0 / 9 == box.x1 / 9 &&
+                                box.y0 / 16 == box.y1 / 16))
+        << "pictures differ in " << box.x0 << "," << box.y0 << " - " << box.x1 << "," << box.y1;
+    const auto capture = session->capture(window);
+    ASSERT_TRUE(capture);
+    EXPECT_LE(differing_blocks(*capture, *expected, 80, 25, 16.0), 1);
+
+    // Closing the window is Ctrl-Break: the exit procedure runs, exit code 255.
+    session->close(window);
+    EXPECT_EQ(run->wait(10000), std::optional<int>(255)) << run->stderr_text();
+}
+
+} // namespace
