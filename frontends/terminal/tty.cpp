@@ -58,8 +58,8 @@ void copy_seq(std::array<char, kSeqCapacity>& dst, std::size_t& len, std::string
 void reenter_raw() {
     if (g.in_fd < 0) return;
     tcsetattr(g.in_fd, TCSADRAIN, &g.raw);
+    g.raw_on = 1;  // from here on every way out restores
     raw_write(g.out_fd, g.enter_seq.data(), g.enter_len);
-    g.raw_on = 1;
 }
 
 void on_stop_signal(int sig) {
