@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -65,53 +66,52 @@ protected:
     std::string dir_;
 };
 
-std::array<double, 3> mean(const Picture& p, int x0, int y0, int x1, int y1) {
+// The mean colour of the picture over a rectangle in fractional pixel coordinates, each
+// pixel weighted by how much of it the rectangle covers.
+std::array<double, 3> mean_area(const Picture& p, double x0, double y0, double x1, double y1) {
     std::array<double, 3> sum{};
-    int n = 0;
-    for (int y = y0; y < y1; ++y) {
-        for (int x = x0; x < x1; ++x) {
+    double total = 0;
+    for (int y = static_cast<int>(y0); y < static_cast<int>(std::ceil(y1)); ++y) {
+        const double wy = std::min(y1, y + 1.0) - std::max(y0, static_cast<double>(y));
+        for (int x = static_cast<int>(x0); x < static_cast<int>(std::ceil(x1)); ++x) {
+            const double w = wy * (std::min(x1, x + 1.0) - std::max(x0, static_cast<double>(x)));
             const std::uint32_t c = p.pixels[static_cast<std::size_t>(y) * p.width + x];
-            sum[0] += (c >> 16) & 0xFF;
-            sum[1] += (c >> 8) & 0xFF;
-            sum[2] += c & 0xFF;
-            ++n;
+            sum[0] += w * ((c >> 16) & 0xFF);
+            sum[1] += w * ((c >> 8) & 0xFF);
+            sum[2] += w * (c & 0xFF);
+            total += w;
         }
     }
-    for (auto& s : sum) s /= std::max(n, 1);
+    for (auto& v : sum) v /= std::max(total, 1e-9);
     return sum;
 }
 
 // Compares the window capture with the picture as the 4:3 default scaling places it:
-// block by block, the mean colour of the middle of each block. Returns the number of
-// blocks that differ by more than tolerance in some channel.
+// block by block, the mean colour of the middle of each block, the same area of both.
+// Returns the number of blocks that differ by more than tolerance in some channel.
 int differing_blocks(const Picture& capture, const Picture& picture, int cols, int rows, double tolerance) {
     const auto plan = frontends::sdl::plan_scale(frontends::sdl::ScaleMode::Aspect, picture.width, picture.height,
                                                  capture.width, capture.height);
     const auto& r = plan.picture;
+    const double sx = static_cast<double>(picture.width) / r.w;
+    const double sy = static_cast<double>(picture.height) / r.h;
     int differing = 0;
+    double worst = 0;
     for (int j = 0; j < rows; ++j) {
         for (int i = 0; i < cols; ++i) {
-            auto inner = [&](int extent, int index, int count, int& a, int& b) {
-                const double lo = extent * (index + 0.25) / count;
-                const double hi = extent * (index + 0.75) / count;
-                a = static_cast<int>(std::ceil(lo));
-                b = std::max(a + 1, static_cast<int>(std::floor(hi)));
-            };
-            int px0, px1, py0, py1, cx0, cx1, cy0, cy1;
-            inner(picture.width, i, cols, px0, px1);
-            inner(picture.height, j, rows, py0, py1);
-            inner(r.w, i, cols, cx0, cx1);
-            inner(r.h, j, rows, cy0, cy1);
-            const auto a = mean(picture, px0, py0, px1, py1);
-            const auto b = mean(capture, r.x + cx0, r.y + cy0, r.x + cx1, r.y + cy1);
-            for (int c = 0; c < 3; ++c) {
-                if (std::abs(a[c] - b[c]) > tolerance) {
-                    ++differing;
-                    break;
-                }
-            }
+            const int cx0 = static_cast<int>(std::ceil(r.w * (i + 0.2) / cols));
+            const int cx1 = static_cast<int>(std::floor(r.w * (i + 0.8) / cols));
+            const int cy0 = static_cast<int>(std::ceil(r.h * (j + 0.2) / rows));
+            const int cy1 = static_cast<int>(std::floor(r.h * (j + 0.8) / rows));
+            const auto a = mean_area(picture, cx0 * sx, cy0 * sy, cx1 * sx, cy1 * sy);
+            const auto b = mean_area(capture, r.x + cx0, r.y + cy0, r.x + cx1, r.y + cy1);
+            double d = 0;
+            for (int c = 0; c < 3; ++c) d = std::max(d, std::abs(a[c] - b[c]));
+            worst = std::max(worst, d);
+            if (d > tolerance) ++differing;
         }
     }
+    std::printf("blocks: %d of %d differ by more than %.0f, worst %.1f\n", differing, cols * rows, tolerance, worst);
     return differing;
 }
 
@@ -159,7 +159,7 @@ TEST_F(WindowPrograms, IntroEndsOnKeypadMinusNotOnMainRowMinusAndShowsItsPicture
     EXPECT_EQ(capture->width, shot->width);
     EXPECT_EQ(capture->height, shot->height);
     EXPECT_TRUE(difference(*capture, *shot).empty());
-    EXPECT_EQ(differing_blocks(*capture, *raw, 32, 20, 12.0), 0);
+    EXPECT_EQ(differing_blocks(*capture, *raw, 32, 20, 8.0), 0);
     // A 4:3 picture: the default window is itself 4:3 and the picture fills it.
     EXPECT_NEAR(static_cast<double>(capture->width) / capture->height, 4.0 / 3.0, 0.01);
 
@@ -221,7 +221,7 @@ TEST_F(WindowPrograms, FormKeysDriveTheFormAsInAHeadlessRun) {
         << "pictures differ in " << box.x0 << "," << box.y0 << " - " << box.x1 << "," << box.y1;
     const auto capture = session->capture(window);
     ASSERT_TRUE(capture);
-    EXPECT_LE(differing_blocks(*capture, *expected, 80, 25, 16.0), 1);
+    EXPECT_LE(differing_blocks(*capture, *expected, 80, 25, 8.0), 1);  // the cursor cell
 
     // Closing the window is Ctrl-Break: the exit procedure runs, exit code 255.
     session->close(window);
