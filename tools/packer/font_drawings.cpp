@@ -1,0 +1,194 @@
+#include "tools/packer/font_drawings.hpp"
+
+#include <map>
+#include <sstream>
+
+#include "tools/packer/errors.hpp"
+
+namespace packer {
+namespace {
+
+constexpr long kWidth = 320;
+constexpr long kFontBytes = 64'000;
+
+std::string trim(const std::string& s) {
+    const auto b = s.find_first_not_of(" \t\r");
+    if (b == std::string::npos) return "";
+    return s.substr(b, s.find_last_not_of(" \t\r") - b + 1);
+}
+
+std::string code_name(int code) {
+    if (code == ' ') return "space";
+    if (code > 0x20 && code < 0x7F) return std::string(1, static_cast<char>(code));
+    return "code:" + std::to_string(code);
+}
+
+} // namespace
+
+Font parse_font_drawings(const std::string& source, long scroll_height, const std::string& file) {
+    Font font;
+    std::vector<bool> drawn(kFontBytes);
+    std::map<char, int> colours;
+    std::vector<bool> named(256);
+    long height = scroll_height, cell = 16;
+    long next_x = 0, next_y = 0;
+    bool first_glyph = true;
+
+    std::istringstream in(source);
+    std::string raw;
+    int line = 0;
+    auto error = [&](const std::string& message) { fail_at(file, line, message); };
+    auto number = [&](const std::string& word, long low, long high, const std::string& what) {
+        std::size_t used = 0;
+        long v = 0;
+        try {
+            v = std::stol(word, &used, 0);
+        } catch (const std::exception&) {
+            used = 0;
+        }
+        if (used == 0 || used != word.size()) error(what + ": \"" + word + "\" is not a number");
+        if (v < low || v > high) error(limit_message(what, v, std::to_string(low) + " to " + std::to_string(high)));
+        return v;
+    };
+
+    while (std::getline(in, raw)) {
+        ++line;
+        const std::string text = trim(raw);
+        if (text.empty() || text[0] == '#') continue;
+        std::istringstream words(text);
+        std::string keyword;
+        words >> keyword;
+        if (keyword == "height") {
+            std::string w;
+            words >> w;
+            height = number(w, 1, 200, "font height");
+            if (height < scroll_height)
+                error(limit_message("font height", height, "at least ScrollHeight = " + std::to_string(scroll_height)));
+        } else if (keyword == "cell") {
+            std::string w;
+            words >> w;
+            cell = number(w, 1, kWidth, "font cell");
+        } else if (keyword == "colour") {
+            std::string symbol, index;
+            words >> symbol >> index;
+            if (symbol.size() != 1) error("colour: the symbol must be one character");
+            colours[symbol[0]] = static_cast<int>(number(index, 0, 255, "colour index"));
+        } else if (keyword == "glyph") {
+            std::vector<int> codes;
+            long at = -1;
+            for (std::string w; words >> w;) {
+                if (w == "at") {
+                    std::string o;
+                    words >> o;
+                    at = number(o, 0, kFontBytes - 1, "glyph offset");
+                } else if (w == "space") codes.push_back(' ');
+                else if (w.rfind("code:", 0) == 0) codes.push_back(static_cast<int>(number(w.substr(5), 0, 255, "glyph code")));
+                else if (w.size() == 1) codes.push_back(static_cast<unsigned char>(w[0]));
+                else error("glyph: \"" + w + "\" is not a character name (one character, space or code:N)");
+            }
+            if (codes.empty()) error("glyph: name at least one character");
+            std::vector<std::string> rows;
+            const int header = line;
+            for (long r = 0; r < height; ++r) {
+                if (!std::getline(in, raw)) {
+                    line = header;
+                    error("glyph " + code_name(codes[0]) + ": its drawing needs " + std::to_string(height) + " lines");
+                }
+                ++line;
+                if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+                rows.push_back(raw);
+            }
+            long offset = 0;
+            if (at >= 0) {
+                offset = at;
+            } else {
+                if (next_x + cell > kWidth) {
+                    next_x = 0;
+                    next_y += height;
+                }
+                offset = next_y * kWidth + next_x;
+                next_x += cell;
+            }
+            if (first_glyph && offset != 0) error("the first glyph must lie at offset 0 (characters without a glyph show it)");
+            first_glyph = false;
+            for (long r = 0; r < height; ++r) {
+                const std::string& row = rows[static_cast<std::size_t>(r)];
+                if (at < 0 && static_cast<long>(row.size()) > cell)
+                    fail_at(file, header + 1 + static_cast<int>(r),
+                            limit_message("drawing width of glyph " + code_name(codes[0]), static_cast<long long>(row.size()),
+                                          "at most cell = " + std::to_string(cell)));
+                for (std::size_t x = 0; x < row.size(); ++x) {
+                    const auto c = colours.find(row[x]);
+                    if (c == colours.end())
+                        fail_at(file, header + 1 + static_cast<int>(r), std::string("symbol '") + row[x] + "' has no colour line");
+                    const long at_byte = offset + r * kWidth + static_cast<long>(x);
+                    if (at_byte >= kFontBytes)
+                        error(limit_message("end of the drawing of glyph " + code_name(codes[0]), at_byte + 1, "at most 64000"));
+                    auto& px = font.picture[static_cast<std::size_t>(at_byte)];
+                    if (drawn[static_cast<std::size_t>(at_byte)] && px != c->second)
+                        fail_at(file, header + 1 + static_cast<int>(r),
+                                "glyph " + code_name(codes[0]) + " overlaps another glyph with a different colour");
+                    px = static_cast<std::uint8_t>(c->second);
+                    drawn[static_cast<std::size_t>(at_byte)] = true;
+                }
+            }
+            for (int code : codes) {
+                if (named[static_cast<std::size_t>(code)]) error("glyph " + code_name(code) + " is drawn twice");
+                named[static_cast<std::size_t>(code)] = true;
+                font.offsets[static_cast<std::size_t>(code)] = static_cast<std::uint16_t>(offset);
+            }
+        } else {
+            error("unknown line \"" + keyword + "\" (height, cell, colour, glyph)");
+        }
+    }
+    if (first_glyph) fail(file + ": no glyph drawn");
+    return font;
+}
+
+std::string format_font_drawings(const Font& font, long glyph_width, long scroll_height) {
+    // Codes by offset; the codes at offset 0 are all shown as the first glyph, named by the
+    // first printable one.
+    std::map<std::uint16_t, std::vector<int>> by_offset;
+    for (int c = 'A'; c <= 'Z'; ++c)
+        if (font.offsets[static_cast<std::size_t>(c)] == 0) by_offset[0].push_back(c);
+    for (int c = 0; c < 256; ++c) {
+        const auto offset = font.offsets[static_cast<std::size_t>(c)];
+        if (offset == 0 && !(c > 0x20 && c < 0x7F)) continue;
+        by_offset[offset].push_back(c);
+    }
+    if (by_offset.find(0) == by_offset.end()) by_offset[0].push_back(0);
+    else by_offset[0].resize(1);
+
+    // '.' for colour 0, then letters, digits and the other printable ASCII characters.
+    std::string symbols = ".abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    for (char c = '!'; c <= '~'; ++c)
+        if (symbols.find(c) == std::string::npos) symbols += c;
+    std::map<std::uint8_t, char> symbol;
+    std::ostringstream out;
+    std::ostringstream body;
+    auto symbol_of = [&](std::uint8_t index) {
+        auto it = symbol.find(index);
+        if (it != symbol.end()) return it->second;
+        if (symbol.size() >= symbols.size())
+            fail("the font uses more than " + std::to_string(symbols.size()) + " colours; drawings cannot name them all");
+        return symbol[index] = symbols[symbol.size()];
+    };
+    symbol_of(0);
+    for (const auto& [offset, codes] : by_offset) {
+        body << "\nglyph";
+        for (int c : codes) body << ' ' << code_name(c);
+        body << " at " << offset << '\n';
+        for (long y = 0; y < scroll_height; ++y) {
+            for (long x = 0; x < glyph_width; ++x) {
+                const long at = offset + y * kWidth + x;
+                body << symbol_of(at < kFontBytes ? font.picture[static_cast<std::size_t>(at)] : 0);
+            }
+            body << '\n';
+        }
+    }
+    out << "height " << scroll_height << "\ncell " << glyph_width << '\n';
+    for (const auto& [index, s] : symbol) out << "colour " << s << ' ' << static_cast<int>(index) << '\n';
+    return out.str() + body.str();
+}
+
+} // namespace packer

@@ -1,0 +1,209 @@
+#include "tools/packer/settings.hpp"
+
+#include <array>
+#include <cctype>
+#include <map>
+#include <sstream>
+#include <vector>
+
+#include "tools/packer/errors.hpp"
+
+namespace packer {
+namespace {
+
+constexpr std::array<const char*, 5> kPreNames = {"", "none", "fade", "", ""};
+constexpr std::array<const char*, 5> kEntryNames = {"none", "at-once", "fade", "tiles", "slide"};
+constexpr std::array<const char*, 5> kExitNames = {"", "none", "fade", "tiles", "slide"};
+
+std::string trim(const std::string& s) {
+    const auto b = s.find_first_not_of(" \t\r");
+    if (b == std::string::npos) return "";
+    return s.substr(b, s.find_last_not_of(" \t\r") - b + 1);
+}
+
+// Drops a trailing "# comment" that follows white space, outside quotes.
+std::string strip_comment(const std::string& value) {
+    bool quoted = false;
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        if (value[i] == '"') quoted = !quoted;
+        if (!quoted && value[i] == '#' && (i == 0 || value[i - 1] == ' ' || value[i - 1] == '\t'))
+            return trim(value.substr(0, i));
+    }
+    return value;
+}
+
+class Parser {
+public:
+    Parser(std::string file) : file_(std::move(file)) {}
+    int line = 0;
+
+    long number(const std::string& value, long low, long high, const std::string& field) {
+        long v = 0;
+        std::size_t used = 0;
+        try {
+            v = std::stol(value, &used, 0);
+        } catch (const std::exception&) {
+            used = 0;
+        }
+        if (used == 0 || used != value.size()) fail_at(file_, line, field + ": \"" + value + "\" is not a number");
+        if (v < low || v > high)
+            fail_at(file_, line, limit_message(field, v, std::to_string(low) + " to " + std::to_string(high)));
+        return v;
+    }
+
+    long effect(const std::string& value, const std::array<const char*, 5>& names, const std::string& field) {
+        for (std::size_t i = 0; i < names.size(); ++i)
+            if (*names[i] && value == names[i]) return static_cast<long>(i);
+        if (!value.empty() && (std::isdigit(static_cast<unsigned char>(value[0])) != 0))
+            return number(value, 0, 255, field);
+        std::string known;
+        for (const char* n : names)
+            if (*n) known += std::string(known.empty() ? "" : ", ") + n;
+        fail_at(file_, line, field + ": unknown effect \"" + value + "\" (" + known + " or a number)");
+    }
+
+    TileOrder tiles(const std::string& value, const std::string& field) {
+        if (value.empty() || value[0] != '[') {
+            if (auto order = tile_pattern(value)) return *order;
+            fail_at(file_, line,
+                    field + ": unknown tile pattern \"" + value +
+                        "\" (zero, rows, columns, diagonal, spiral, spiral-reverse or a [list])");
+        }
+        if (value.back() != ']') fail_at(file_, line, field + ": the list needs a closing ]");
+        std::istringstream in(value.substr(1, value.size() - 2));
+        std::vector<long> list;
+        for (std::string word; in >> word;) {
+            if (word.back() == ',') word.pop_back();
+            if (!word.empty()) list.push_back(number(word, 0, 255, field + "[" + std::to_string(list.size()) + "]"));
+        }
+        if (list.size() != 160) fail_at(file_, line, limit_message(field + " tiles", static_cast<long long>(list.size()), "exactly 160"));
+        TileOrder out{};
+        for (std::size_t i = 0; i < out.size(); ++i) out[i] = static_cast<std::uint8_t>(list[i]);
+        return out;
+    }
+
+    std::string quoted(const std::string& value, const std::string& field) {
+        if (value.size() < 2 || value.front() != '"' || value.back() != '"')
+            fail_at(file_, line, field + ": write the text in double quotes");
+        return value.substr(1, value.size() - 2);
+    }
+
+    [[noreturn]] void error(const std::string& message) { fail_at(file_, line, message); }
+
+private:
+    std::string file_;
+};
+
+} // namespace
+
+Settings parse_settings(const std::string& text, const std::string& file_name) {
+    Settings s;
+    Parser p(file_name);
+    std::istringstream in(text);
+    std::map<std::string, bool> seen;
+    std::string raw;
+    while (std::getline(in, raw)) {
+        ++p.line;
+        const std::string line = trim(raw);
+        if (line.empty() || line[0] == '#') continue;
+        const auto eq = line.find('=');
+        if (eq == std::string::npos) p.error("expected key = value");
+        const std::string key = trim(line.substr(0, eq));
+        std::string value = strip_comment(trim(line.substr(eq + 1)));
+        // A tile list may run over several lines up to its closing bracket.
+        if (!value.empty() && value[0] == '[') {
+            const int start = p.line;
+            while (value.back() != ']' && std::getline(in, raw)) {
+                ++p.line;
+                value += " " + strip_comment(trim(raw));
+            }
+            if (value.back() != ']') {
+                p.line = start;
+                p.error(key + ": the list needs a closing ]");
+            }
+        }
+        if (seen[key]) p.error(key + " is given twice");
+        seen[key] = true;
+        if (key == "picture") s.picture = value;
+        else if (key == "font") s.font = value;
+        else if (key == "text") s.text = value;
+        else if (key == "text_encoding") {
+            if (value != "utf-8" && value != "cp437") p.error("text_encoding: \"" + value + "\" (utf-8 or cp437)");
+            s.text_encoding = value;
+        } else if (key == "end_screen") s.end_screen = value;
+        else if (key == "end_screen_length") s.end_screen_length = p.number(value, 0, 4000, "EndScreenLength");
+        else if (key == "ident") {
+            s.ident = p.quoted(value, "ident");
+            if (s.ident.size() > 32) p.error(limit_message("ident length", static_cast<long long>(s.ident.size()), "at most 32"));
+        } else if (key == "pre_effect") s.pre_effect = p.effect(value, kPreNames, "PreEffect");
+        else if (key == "entry_effect") s.entry_effect = p.effect(value, kEntryNames, "EntryEffect");
+        else if (key == "exit_effect") s.exit_effect = p.effect(value, kExitNames, "ExitEffect");
+        else if (key == "slide_in_step") {
+            s.slide_in_step = p.number(value, 0, 65535, "SlideInStep");
+            if (s.slide_in_step < 1 || 400 % s.slide_in_step != 0)
+                p.error(limit_message("SlideInStep", s.slide_in_step, "at least 1 and a divisor of 400"));
+        } else if (key == "slide_out_step") s.slide_out_step = p.number(value, 1, 65535, "SlideOutStep");
+        else if (key == "fade_out_steps") s.fade_out_steps = p.number(value, 0, 255, "FadeOutSteps");
+        else if (key == "fade_in_steps") s.fade_in_steps = p.number(value, 0, 255, "FadeInSteps");
+        else if (key == "scroll_height") s.scroll_height = p.number(value, 0, 65535, "ScrollHeight");
+        else if (key == "glyph_width") s.glyph_width = p.number(value, 1, 65535, "GlyphWidth");
+        else if (key == "scroll_speed") s.scroll_speed = p.number(value, 0, 32767, "ScrollSpeed");
+        else if (key == "window_offset") s.window_offset = p.number(value, 0, 65535, "ScrollWindowOffset");
+        else if (key == "entry_tiles") s.entry_tiles = p.tiles(value, "EntryTiles");
+        else if (key == "exit_tiles") s.exit_tiles = p.tiles(value, "ExitTiles");
+        else p.error("unknown setting \"" + key + "\"");
+    }
+    return s;
+}
+
+namespace {
+
+std::string effect_text(long value, const std::array<const char*, 5>& names) {
+    if (value >= 0 && value < static_cast<long>(names.size()) && *names[static_cast<std::size_t>(value)])
+        return names[static_cast<std::size_t>(value)];
+    return std::to_string(value);
+}
+
+std::string tiles_text(const TileOrder& order) {
+    if (auto name = tile_pattern_name(order)) return *name;
+    static const char* kHex = "0123456789ABCDEF";
+    std::string out = "[";
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        out += (i % 16 == 0) ? "\n  " : " ";
+        out += "0x";
+        out += kHex[order[i] >> 4];
+        out += kHex[order[i] & 15];
+    }
+    return out + "\n]";
+}
+
+} // namespace
+
+std::string format_settings(const Settings& s) {
+    std::ostringstream out;
+    out << "picture = " << s.picture << "\n"
+        << "font = " << s.font << "\n"
+        << "text = " << s.text << "\n"
+        << "text_encoding = " << s.text_encoding << "\n"
+        << "end_screen = " << s.end_screen << "\n"
+        << "end_screen_length = " << s.end_screen_length << "\n"
+        << "ident = \"" << s.ident << "\"\n"
+        << "\n"
+        << "pre_effect = " << effect_text(s.pre_effect, kPreNames) << "\n"
+        << "entry_effect = " << effect_text(s.entry_effect, kEntryNames) << "\n"
+        << "exit_effect = " << effect_text(s.exit_effect, kExitNames) << "\n"
+        << "slide_in_step = " << s.slide_in_step << "\n"
+        << "slide_out_step = " << s.slide_out_step << "\n"
+        << "fade_out_steps = " << s.fade_out_steps << "\n"
+        << "fade_in_steps = " << s.fade_in_steps << "\n"
+        << "entry_tiles = " << tiles_text(s.entry_tiles) << "\n"
+        << "exit_tiles = " << tiles_text(s.exit_tiles) << "\n"
+        << "\n"
+        << "scroll_height = " << s.scroll_height << "\n"
+        << "glyph_width = " << s.glyph_width << "\n"
+        << "scroll_speed = " << s.scroll_speed << "\n"
+        << "window_offset = " << s.window_offset << "\n";
+    return out.str();
+}
+
+} // namespace packer

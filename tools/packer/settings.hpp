@@ -1,0 +1,48 @@
+#pragma once
+// The settings file of an intro: `key = value` lines, '#' starts a comment line. It names the
+// other sources (paths relative to the settings file) and holds every stored setting.
+//
+//   picture = picture.png        indexed 320x200 PNG; its palette is taken to 6 bits
+//   font = font.txt              glyph drawings (font_drawings.hpp)
+//   text = scroll.txt            scroll text with markup (scroll_markup.hpp)
+//   text_encoding = utf-8        utf-8 or cp437
+//   end_screen = end.bin         80x25 text screen, 4000 bytes (character, attribute)
+//   end_screen_length = 4000     bytes of it copied to the screen
+//   ident = "..."                identification text, up to 32 characters
+//   pre_effect = fade            none | fade
+//   entry_effect = slide         at-once | fade | tiles | slide | none
+//   exit_effect = tiles          none | fade | tiles | slide
+//   slide_in_step = 10, slide_out_step = 1, fade_out_steps = 64, fade_in_steps = 64
+//   scroll_height = 31, glyph_width = 17, scroll_speed = 3, window_offset = 0
+//   entry_tiles = zero           a pattern (tile_orders.hpp) or [list of 160 tile numbers]
+//   exit_tiles = spiral
+// Effects may also be given as their stored numbers (0..255).
+#include <cstdint>
+#include <string>
+
+#include "tools/packer/tile_orders.hpp"
+
+namespace packer {
+
+struct Settings {
+    std::string picture = "picture.png";
+    std::string font = "font.txt";
+    std::string text = "scroll.txt";
+    std::string text_encoding = "utf-8";
+    std::string end_screen = "end.bin";
+    long end_screen_length = 4000;
+    std::string ident;
+    long pre_effect = 1, entry_effect = 1, exit_effect = 1;
+    long slide_in_step = 10, slide_out_step = 1;
+    long fade_out_steps = 64, fade_in_steps = 64;
+    long scroll_height = 31, glyph_width = 17, scroll_speed = 3, window_offset = 0;
+    TileOrder entry_tiles{}, exit_tiles{};
+
+    bool operator==(const Settings&) const = default;
+};
+
+// Throws SourceError naming the file and line.
+Settings parse_settings(const std::string& text, const std::string& file_name);
+std::string format_settings(const Settings& settings);
+
+} // namespace packer

@@ -1,0 +1,7 @@
+#include "tools/picturegen/showcase.hpp"
+
+namespace picturegen {
+
+void draw_showcase(Canvas&, Palette&) {}
+
+} // namespace picturegen
