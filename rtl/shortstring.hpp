@@ -16,6 +16,10 @@ struct ShortString {
 
     ShortString() = default;
     ShortString(std::string_view s) { assign(s); }  // NOLINT: Pascal assigns literals freely
+    ShortString& operator=(std::string_view s) {
+        assign(s);
+        return *this;
+    }
 
     std::size_t length() const { return len; }
     bool empty() const { return len == 0; }

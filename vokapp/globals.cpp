@@ -20,8 +20,8 @@ void reset_globals() {
     Next = 0;
     I = 0;
     Second = false;
-    FileName = {};
-    Str = {};
+    FileName.clear();
+    Str.clear();
     ExitSave = nullptr;
 }
 

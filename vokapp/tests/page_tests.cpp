@@ -58,28 +58,17 @@ TEST(Pages, LeavingTheLastFieldOfPage2ForwardsEndsTheForm) {
     }
 }
 
-// Answers for every field, typed in editing order with Tab between them.
-std::string page1_answers() {
-    const char* a[] = {"night owl", "Ann Smith 2", "19", "7", "12 Elm Street", "Apt. 4", "Copper Harbour", "MI",
-                       "123456789", "5550101234", "555 01", "Acme 14400", "386/33", "I draw.", "I code.",
-                       "", "line four", "", "the end"};
+// Every answer typed in editing order, staying in the last field of the page.
+std::string typed(const std::vector<std::string>& answers) {
     std::string s;
-    for (const char* x : a) s += std::string(x) + "{Tab}";
-    return s.substr(0, s.size() - 5);  // stay in the last field
-}
-
-std::string page2_answers() {
-    const char* a[] = {"The Rusty Anchor", "5550109999", "Night Shift", "555", "Third Board", "555010", "Group A",
-                       "", "Group C", "", "", "Group F", "x", "", "X", "", "x", "o", "f", "p", "w", "v", "q", "l"};
-    std::string s;
-    for (const char* x : a) s += std::string(x) + "{Tab}";
+    for (const auto& a : answers) s += a + "{Tab}";
     return s.substr(0, s.size() - 5);
 }
 
 TEST(Pages, AnswersArePaintedInPlaceWhenAPageIsShownAgain) {
     TempDir dir;
-    const std::string p1 = "x" + page1_answers();
-    const std::string p2 = p1 + "{Tab}" + page2_answers();
+    const std::string p1 = "x" + typed(kNightOwlPage1);
+    const std::string p2 = p1 + "{Tab}" + typed(kNightOwlPage2);
 
     // Page 1 as typed, with the cursor walked back to the handle field.
     const ProgramRun p1_typed = run_vokapp(dir.path, p1 + rep("{Up}", 18), {kStop});

@@ -4,6 +4,8 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -46,19 +48,29 @@ std::vector<std::uint8_t> slurp_bytes(const fs::path& p) {
     return {s.begin(), s.end()};
 }
 
-ProgramRun run_vokapp(const fs::path& dir, const std::string& keys, const std::vector<std::string>& extra) {
+ProgramRun run_vokapp(const fs::path& dir, const std::string& keys, const std::vector<std::string>& extra,
+                      long file_size_limit_bytes) {
     const fs::path exe = vokapp_exe();
     const fs::path screen = dir / ".screen.bin";
     const fs::path state = dir / ".state.json";
     const fs::path err = dir / ".stderr.txt";
-    std::vector<std::string> args = {exe.string(), "--headless", "--keys=" + keys,
-                                     "--dump-screen=" + screen.string(), "--dump-state=" + state.string()};
+    std::vector<std::string> args = {exe.string(), "--headless", "--keys=" + keys};
+    // The dumps would fall under a file size limit too; such runs go without them.
+    if (file_size_limit_bytes < 0) {
+        args.push_back("--dump-screen=" + screen.string());
+        args.push_back("--dump-state=" + state.string());
+    }
     args.insert(args.end(), extra.begin(), extra.end());
 
     const pid_t pid = ::fork();
     if (pid < 0) throw std::runtime_error("fork failed");
     if (pid == 0) {
         if (::chdir(dir.c_str()) != 0) ::_exit(126);
+        if (file_size_limit_bytes >= 0) {
+            std::signal(SIGXFSZ, SIG_IGN);  // a write past the limit then fails with EFBIG
+            const rlimit lim{static_cast<rlim_t>(file_size_limit_bytes), static_cast<rlim_t>(file_size_limit_bytes)};
+            if (::setrlimit(RLIMIT_FSIZE, &lim) != 0) ::_exit(126);
+        }
         if (!std::freopen(err.c_str(), "w", stderr)) ::_exit(126);
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());

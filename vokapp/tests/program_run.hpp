@@ -34,7 +34,10 @@ struct ProgramRun {
 fs::path vokapp_exe();
 // Runs vokapp --headless --keys=keys plus extra options in dir; dumps the final screen and
 // state into dir (screen.bin, state.json) and reads them back.
-ProgramRun run_vokapp(const fs::path& dir, const std::string& keys, const std::vector<std::string>& extra = {});
+// file_size_limit_bytes >= 0 caps the size of any file the program writes (RLIMIT_FSIZE):
+// writes past it fail as on a full disk. Such a run writes no dumps.
+ProgramRun run_vokapp(const fs::path& dir, const std::string& keys, const std::vector<std::string>& extra = {},
+                      long file_size_limit_bytes = -1);
 
 std::string slurp(const fs::path& p);
 std::vector<std::uint8_t> slurp_bytes(const fs::path& p);
