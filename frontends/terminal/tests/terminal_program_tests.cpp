@@ -1,2 +1,225 @@
+// The programs in a real terminal (tmux): what they show, what they write, and that the
+// terminal is left as it was. Each test skips when tmux or the program is not built.
 #include <gtest/gtest.h>
-TEST(TerminalPrograms, Placeholder) { GTEST_SKIP(); }
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <vector>
+
+#include "frontends/terminal/tests/tmux_session.hpp"
+
+namespace frontends::term::testing {
+namespace {
+
+fs::path program(const char* name) {
+    const char* dir = std::getenv("VOK_BUILD_DIR");
+    return dir ? fs::path(dir) / name / name : fs::path();
+}
+
+struct TempDir {
+    fs::path path;
+    TempDir() {
+        std::string pattern = (fs::temp_directory_path() / "vokterm_XXXXXX").string();
+        if (::mkdtemp(pattern.data())) path = pattern;
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::remove_all(path, ec);
+    }
+};
+
+#define REQUIRE_PROGRAM(exe)                                                                     \
+    do {                                                                                         \
+        if (!tmux_available()) GTEST_SKIP() << "tmux is not installed";                          \
+        if (!fs::exists(exe)) GTEST_SKIP() << (exe).string() << " is not built yet";             \
+    } while (0)
+
+// One step of a form session, typed in the terminal and written as a key script.
+struct Step {
+    std::string text;      // literal characters
+    std::string tmux_key;  // or a named key
+    std::string script_key;
+};
+Step txt(std::string s) { return {std::move(s), {}, {}}; }
+Step key(std::string tmux_name, std::string script_name) { return {{}, std::move(tmux_name), std::move(script_name)}; }
+
+std::vector<Step> form_session() {
+    const Step tab = key("Tab", "{Tab}");
+    std::vector<Step> s = {txt("Night Owl!"), key("BSpace", "{Backspace}"), txt("?"), tab,
+                           txt("Ann Smith"), key("Enter", "{Enter}"), txt("19"), tab, txt("7"), tab,
+                           txt("12 Elm St"), tab, key("BTab", "{S-Tab}"), txt("reet"), tab};
+    const char* rest1[] = {"Apt. 4", "Copper Harbour", "MI", "123456789", "5550101234", "5550109876",
+                           "Acme 14400", "386/33", "I draw.", "I code.", "", "line four", "", "the end"};
+    for (const char* a : rest1) {
+        if (*a) s.push_back(txt(a));
+        s.push_back(tab);
+    }
+    const char* page2[] = {"The Rusty Anchor", "5550109999", "Night Shift", "5550105555", "Third Board", "555010",
+                           "Group A", "", "Group C", "", "", "Group F", "x", "", "X", "", "x", "o", "f", "p", "w",
+                           "v", "q", "l"};
+    for (const char* a : page2) {
+        if (*a) s.push_back(txt(a));
+        s.push_back(tab);
+    }
+    return s;
+}
+
+std::string script_of(const std::vector<Step>& steps) {
+    std::string k = "x";
+    for (const Step& st : steps) k += st.text.empty() ? st.script_key : st.text;
+    return k;
+}
+
+std::vector<std::pair<std::string, std::string>> files_in(const fs::path& dir) {
+    std::vector<std::pair<std::string, std::string>> files;
+    for (const auto& e : fs::directory_iterator(dir)) files.emplace_back(e.path().filename().string(), read_file(e.path()));
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// Starts prog in the pane; its exit code goes to rc, stty -a before and after it to files.
+// One job for the shell, so that a suspended program suspends the whole line.
+void start(TmuxSession& t, const fs::path& exe, const fs::path& side) {
+    const std::string line = "stty -a > " + shell_quote((side / "before").string()) + "; " +
+                             shell_quote(exe.string()) + " --frontend=terminal 2> " +
+                             shell_quote((side / "err").string()) + "; echo $? > " +
+                             shell_quote((side / "rc").string()) + "; stty -a > " +
+                             shell_quote((side / "after").string());
+    t.command("bash -c " + shell_quote(line));
+}
+
+bool ended(const fs::path& side) { return fs::exists(side / "after") && !read_file(side / "after").empty(); }
+
+TEST(TerminalVokapp, FormSessionWritesTheSameFileAsHeadless) {
+    const fs::path exe = program("vokapp");
+    REQUIRE_PROGRAM(exe);
+    const std::vector<Step> steps = form_session();
+
+    TempDir headless_dir, term_dir, side;
+    int status = -1;
+    run_command("cd " + shell_quote(headless_dir.path.string()) + " && " + shell_quote(exe.string()) +
+                    " --headless --keys=" + shell_quote(script_of(steps)) + " >/dev/null 2>&1",
+                &status);
+    ASSERT_EQ(status, 0);
+
+    TmuxSession t(80, 25, term_dir.path);
+    start(t, exe, side.path);
+    ASSERT_TRUE(t.wait_for_text("Press Any Key")) << t.capture();
+    t.type("x");
+    ASSERT_TRUE(t.wait_for_text("Handle")) << t.capture();
+    // The page: labels, the slot dots, and colours straight from the DAC once faded in.
+    EXPECT_TRUE(t.wait_for([&] { return t.capture(true).find("48;2;85;85;85") != std::string::npos; }, 5000))
+        << "no dark grey (bright) background";
+    const std::string page = t.capture();
+    EXPECT_NE(page.find("Real Name"), std::string::npos);
+    EXPECT_NE(page.find("\u00B7\u00B7\u00B7\u00B7\u00B7"), std::string::npos) << "no filler dots";
+    EXPECT_NE(page.find("\u2500\u2500\u2500"), std::string::npos) << "no box lines";
+    // The cursor waits in the first field.
+    EXPECT_TRUE(t.wait_for([&] { return t.row(t.cursor_row()).find("Handle") != std::string::npos; }, 3000));
+
+    for (const Step& st : steps) {
+        if (!st.text.empty()) t.type(st.text);
+        else t.keys(st.tmux_key);
+    }
+    ASSERT_TRUE(t.wait_for([&] { return ended(side.path); }, 30000)) << t.capture();
+    EXPECT_EQ(read_file(side.path / "rc"), "0\n");
+    EXPECT_EQ(files_in(term_dir.path), files_in(headless_dir.path));
+    // The end screen stays; the shell goes on at column 1 of row 16, as it would on DOS.
+    EXPECT_TRUE(t.wait_for([&] { return t.row(15).rfind("$", 0) == 0; }, 3000)) << t.capture();
+    EXPECT_EQ(t.cursor_row(), 15);
+    EXPECT_NE(t.row(0).find_first_not_of(' '), std::string::npos) << "the end screen is gone";
+    EXPECT_EQ(read_file(side.path / "before"), read_file(side.path / "after"));
+}
+
+TEST(TerminalVokapp, SigtermMidPageEndsThroughTheExitProcedure) {
+    const fs::path exe = program("vokapp");
+    REQUIRE_PROGRAM(exe);
+    TempDir dir, side;
+    TmuxSession t(80, 25, dir.path);
+    start(t, exe, side.path);
+    ASSERT_TRUE(t.wait_for_text("Press Any Key")) << t.capture();
+    t.type("x");
+    ASSERT_TRUE(t.wait_for_text("Handle")) << t.capture();
+    t.type("abc");
+    ASSERT_TRUE(t.wait_for_text("abc"));
+    run_command("pkill -TERM -x vokapp -t " + t.pane_tty());
+    ASSERT_TRUE(t.wait_for([&] { return ended(side.path); }, 10000)) << t.capture();
+    EXPECT_EQ(read_file(side.path / "rc"), "255\n");  // Ctrl-Break's exit code
+    EXPECT_EQ(read_file(side.path / "before"), read_file(side.path / "after"));
+    EXPECT_EQ(t.capture().find("Handle"), std::string::npos) << "the exit procedure clears the screen";
+}
+
+TEST(TerminalVokapp, CtrlCIsCtrlBreakAndSuspendResumeRedraws) {
+    const fs::path exe = program("vokapp");
+    REQUIRE_PROGRAM(exe);
+    TempDir dir, side;
+    TmuxSession t(80, 25, dir.path);
+    start(t, exe, side.path);
+    ASSERT_TRUE(t.wait_for_text("Press Any Key")) << t.capture();
+    t.type("x");
+    ASSERT_TRUE(t.wait_for_text("Handle")) << t.capture();
+    t.keys("C-z");
+    ASSERT_TRUE(t.wait_for_text("Stopped")) << t.capture();
+    t.command("stty -a > " + shell_quote((side.path / "stopped").string()) + "; clear; fg");
+    ASSERT_TRUE(t.wait_for_text("Handle")) << "no redraw after fg: " << t.capture();
+    EXPECT_EQ(read_file(side.path / "stopped"), read_file(side.path / "before"));
+    t.keys("C-c");
+    ASSERT_TRUE(t.wait_for([&] { return ended(side.path); }, 10000)) << t.capture();
+    EXPECT_EQ(read_file(side.path / "rc"), "255\n");
+    EXPECT_EQ(read_file(side.path / "before"), read_file(side.path / "after"));
+}
+
+TEST(TerminalVokapp, TooSmallTerminalGetsAMessageAndExitCode64) {
+    const fs::path exe = program("vokapp");
+    REQUIRE_PROGRAM(exe);
+    TempDir dir, side;
+    TmuxSession t(79, 24, dir.path);
+    start(t, exe, side.path);
+    ASSERT_TRUE(t.wait_for([&] { return ended(side.path); }, 10000)) << t.capture();
+    EXPECT_EQ(read_file(side.path / "rc"), "64\n");
+    const std::string err = read_file(side.path / "err");
+    EXPECT_NE(err.find("80x25"), std::string::npos) << err;
+    EXPECT_NE(err.find("79x24"), std::string::npos) << err;
+    EXPECT_EQ(read_file(side.path / "before"), read_file(side.path / "after"));
+}
+
+TEST(TerminalVokapp, ShrinkingShowsTheNeedAndGrowingRedraws) {
+    const fs::path exe = program("vokapp");
+    REQUIRE_PROGRAM(exe);
+    TempDir dir, side;
+    TmuxSession t(80, 25, dir.path);
+    start(t, exe, side.path);
+    ASSERT_TRUE(t.wait_for_text("Press Any Key")) << t.capture();
+    t.resize(60, 20);
+    ASSERT_TRUE(t.wait_for_text("80x25")) << t.capture();
+    EXPECT_EQ(t.capture().find("Press Any Key"), std::string::npos);
+    t.resize(80, 25);
+    ASSERT_TRUE(t.wait_for_text("Press Any Key")) << t.capture();
+    t.keys("C-c");
+    EXPECT_TRUE(t.wait_for([&] { return ended(side.path); }, 10000));
+}
+
+TEST(TerminalVgaintro, PlaysInHalfBlocksAndOnlyKeypadMinusEndsIt) {
+    const fs::path exe = program("vgaintro");
+    REQUIRE_PROGRAM(exe);
+    TempDir dir, side;
+    TmuxSession t(160, 50, dir.path);
+    start(t, exe, side.path);
+    ASSERT_TRUE(t.wait_for_text("\u2580", 15000)) << t.capture();
+    EXPECT_NE(t.capture(true).find("38;2;"), std::string::npos) << "no 24-bit colours";
+    // The main block's minus is not keypad minus: the show goes on.
+    t.type("-");
+    t.keys("Up");
+    ::usleep(500'000);
+    EXPECT_FALSE(ended(side.path));
+    t.keys("KP-");
+    ASSERT_TRUE(t.wait_for([&] { return ended(side.path); }, 15000)) << t.capture();
+    EXPECT_EQ(read_file(side.path / "rc"), "0\n");
+    EXPECT_EQ(read_file(side.path / "before"), read_file(side.path / "after"));
+}
+
+} // namespace
+} // namespace frontends::term::testing
