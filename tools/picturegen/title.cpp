@@ -227,11 +227,15 @@ void draw_lighthouse(Canvas& c, const TitleRamps& r) {
 
 } // namespace
 
-TitleRamps title_palette(Palette& p) {
-    TitleRamps r;
+void add_chrome_ramps(Palette& p, TitleRamps& r) {
     r.chrome_sky = p.add(20, {{0, {4, 6, 22}}, {0.45, {16, 28, 50}}, {0.85, {46, 56, 63}}, {1, {62, 63, 63}}});
     r.chrome_ground = p.add(16, {{0, {12, 5, 3}}, {0.4, {34, 16, 8}}, {0.8, {56, 40, 18}}, {1, {63, 58, 36}}});
     r.outline = p.add(4, {{0, {1, 0, 4}}, {1, {9, 6, 18}}});
+}
+
+TitleRamps title_palette(Palette& p) {
+    TitleRamps r;
+    add_chrome_ramps(p, r);
     r.sky = p.add(64, {{0, {1, 1, 8}},
                        {0.2, {5, 4, 18}},
                        {0.42, {17, 8, 29}},

@@ -12,6 +12,9 @@ struct TitleRamps {
 };
 
 TitleRamps title_palette(Palette& palette);
+// The chrome and outline ramps alone, as palette entries 1..40 (a palette that starts with
+// them can show the same font drawings).
+void add_chrome_ramps(Palette& palette, TitleRamps& ramps);
 void draw_title(Canvas& canvas, const TitleRamps& ramps);
 
 // Chrome: level u from the top (0) to the bottom (1) of a letter, the horizon at 0.55;

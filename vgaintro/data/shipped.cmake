@@ -8,7 +8,9 @@ endif()
 function(vok_pack_image name settings outdir)
   cmake_parse_arguments(P "" "CPP" "" ${ARGN})
   get_filename_component(source_dir ${settings} DIRECTORY)
-  file(GLOB sources CONFIGURE_DEPENDS ${source_dir}/*.txt ${source_dir}/*.png ${source_dir}/*.bin)
+  # Every source of the directory, and the shipped ones, which other images may share.
+  file(GLOB sources CONFIGURE_DEPENDS ${source_dir}/*.txt ${source_dir}/*.png ${source_dir}/*.bin
+       ${CMAKE_SOURCE_DIR}/vgaintro/data/*.txt ${CMAKE_SOURCE_DIR}/vgaintro/data/*.png)
   set(outputs ${outdir}/font.bin ${outdir}/introdata.bin ${outdir}/picture.bin)
   set(cpp_option)
   if(P_CPP)
@@ -30,6 +32,8 @@ set(VGAINTRO_BUILTIN_SOURCES ${CMAKE_CURRENT_BINARY_DIR}/builtin_image.cpp)
 
 if(EXISTS ${CMAKE_SOURCE_DIR}/vgaintro/showcase/settings.txt)
   vok_pack_image(showcase ${CMAKE_SOURCE_DIR}/vgaintro/showcase/settings.txt ${CMAKE_BINARY_DIR}/vgaintro/showcase)
+  vok_pack_image(showcase_tiles ${CMAKE_SOURCE_DIR}/vgaintro/showcase/settings-tiles.txt
+                 ${CMAKE_BINARY_DIR}/vgaintro/showcase-tiles)
 endif()
 
 if(VOK_BUILD_TESTS AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/tests/CMakeLists.txt)
