@@ -22,8 +22,8 @@ int error_for_open(int err) {
     case ENOENT: return kFileNotFound;
     case ENOTDIR: case ENAMETOOLONG: case ELOOP: return kPathNotFound;
     case EMFILE: case ENFILE: return kTooManyOpenFiles;
-    case ENOSPC: case EDQUOT: case EIO: return kDiskWriteError;
-    default: return kAccessDenied;  // EACCES, EPERM, EROFS, EISDIR, ETXTBSY, ...
+    // DOS answers "access denied" when a file cannot be created, a full directory included.
+    default: return kAccessDenied;  // EACCES, EPERM, EROFS, EISDIR, ENOSPC, EDQUOT, ...
     }
 }
 

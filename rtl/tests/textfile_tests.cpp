@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -100,6 +101,25 @@ TEST(TextFile, WriteToAFullDeviceStopsWith101AndKeepsWhatCameBefore) {
     EXPECT_EQ(slurp(p), "kept\r\n");
     f.Close();
     EXPECT_EQ(error_of([&] { f.Writeln("after close"); }), 103);
+}
+
+} // namespace
+
+namespace {
+
+TEST(TextFile, ErrnoToRunTimeErrorNumbers) {
+    struct Case {
+        int err, on_open, on_write;
+    };
+    const Case cases[] = {
+        {ENOENT, 2, 101}, {ENOTDIR, 3, 101}, {EMFILE, 4, 101}, {EACCES, 5, 5},     {EPERM, 5, 5},
+        {EROFS, 5, 101},  {EISDIR, 5, 101},  {ENOSPC, 5, 101}, {EFBIG, 5, 101},    {EIO, 5, 101},
+        {EBADF, 5, 103},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(rtl::error_for_open(c.err), c.on_open) << "errno " << c.err;
+        EXPECT_EQ(rtl::error_for_write(c.err), c.on_write) << "errno " << c.err;
+    }
 }
 
 } // namespace
