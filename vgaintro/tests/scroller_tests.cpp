@@ -114,10 +114,10 @@ TEST(Scroller, SpeedCodesActInTheFrameThatReadsThem) {
         std::uint8_t shift_after;
     };
     const Case cases[] = {
-        {0, {'A', 242, 'A', 231}, 2, 1, 1},       // leaves the pause: the new glyph moves at once
-        {2, {'A', 243, 'A', 231}, 3, 1, 1},       // read in frame 3, that frame shifts by 1
-        {3, {'A', 242, 242, 'A', 231}, 2, 3, 6},  // frame 2 takes no character: nothing read yet
-        {3, {'A', 242, 242, 'A', 231}, 3, 5, 5},
+        {0, {'A', 242, 'A', 243, 231}, 2, 1, 1},            // leaves the pause: the new glyph moves at once
+        {2, {'A', 243, 'A', 242, 231}, 3, 1, 1},            // read in frame 3, that frame shifts by 1
+        {3, {'A', 242, 242, 'A', 243, 243, 231}, 2, 3, 6},  // frame 2 takes no character: nothing read yet
+        {3, {'A', 242, 242, 'A', 243, 243, 231}, 3, 5, 5},
     };
     for (const Case& c : cases) {
         auto im = MakeImage();

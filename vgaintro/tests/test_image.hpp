@@ -1,11 +1,13 @@
 #pragma once
 // Small data images for the engine tests, and a machine with one of them loaded.
 #include <cstring>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "pc/machine.hpp"
 #include "vgaintro/data/layout.hpp"
+#include "vgaintro/data/validate.hpp"
 #include "vgaintro/engine.hpp"
 #include "vgaintro/image.hpp"
 #include "vgaintro/image_files.hpp"
@@ -78,6 +80,7 @@ struct Rig {
     pc::Machine::Binding binding{machine};
 
     explicit Rig(const ImageBlocks& im) {
+        if (auto problem = data::check_image(im.font, im.intro, im.picture)) throw std::invalid_argument(*problem);
         machine.reset();
         LoadImage(im.font, im.intro, im.picture);
     }
