@@ -8,6 +8,7 @@
 // "exit CODE" (or "signal N").
 #include <pty.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -88,11 +89,27 @@ int main(int argc, char** argv) {
     std::vector<long> bounds = marks;
     bounds.insert(bounds.begin(), 0);
     std::vector<long long> counts(bounds.size(), 0);
+    // CPU time of the program in each window, from /proc/PID/schedstat (nanoseconds on a
+    // CPU; rusage is sampled at the scheduler tick and overstates a process that wakes often).
+    const std::string schedstat = "/proc/" + std::to_string(pid) + "/schedstat";
+    auto cpu_ns = [&]() -> long long {
+        long long ns = -1;
+        if (std::FILE* f = std::fopen(schedstat.c_str(), "r")) {
+            if (std::fscanf(f, "%lld", &ns) != 1) ns = -1;
+            std::fclose(f);
+        }
+        return ns;
+    };
+    std::vector<long long> cpu_at(bounds.size() + 1, -1);
+    cpu_at[0] = 0;
+    std::size_t cpu_window = 0;
     std::size_t next_typing = 0;
     bool terminated = false;
     char buf[65536];
     for (;;) {
         const long t = now_ms();
+        while (cpu_window + 1 < bounds.size() && bounds[cpu_window + 1] <= t) cpu_at[++cpu_window] = cpu_ns();
+        if (const long long c = cpu_ns(); c >= 0) cpu_at[bounds.size()] = c;
         while (next_typing < typing.size() && typing[next_typing].at_ms <= t) {
             const std::string& b = typing[next_typing++].bytes;
             if (write(master, b.data(), b.size()) < 0) break;
@@ -114,10 +131,18 @@ int main(int argc, char** argv) {
         }
     }
     int status = 0;
-    waitpid(pid, &status, 0);
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
     const long total_ms = now_ms();
-    for (std::size_t w = 0; w < bounds.size(); ++w)
-        std::printf("window %ld %ld %lld\n", bounds[w], w + 1 < bounds.size() ? bounds[w + 1] : total_ms, counts[w]);
+    for (std::size_t w = 0; w < bounds.size(); ++w) {
+        const long end = w + 1 < bounds.size() ? bounds[w + 1] : total_ms;
+        std::printf("window %ld %ld %lld\n", bounds[w], end, counts[w]);
+        if (cpu_at[w] >= 0 && cpu_at[w + 1] >= 0)
+            std::printf("cpu_window %ld %ld %.2f\n", bounds[w], end, static_cast<double>(cpu_at[w + 1] - cpu_at[w]) / 1e6);
+    }
+    const long cpu_us = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1'000'000L + usage.ru_utime.tv_usec +
+                        usage.ru_stime.tv_usec;
+    std::printf("cpu_ms %ld\n", cpu_us / 1000);
     if (WIFEXITED(status)) std::printf("exit %d\n", WEXITSTATUS(status));
     else if (WIFSIGNALED(status)) std::printf("signal %d\n", WTERMSIG(status));
     return 0;

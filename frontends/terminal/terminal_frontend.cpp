@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <ctime>
 
@@ -96,7 +97,7 @@ void TerminalFrontend::open(pc::Machine&) {
         throw StartupError{kExitUsage, config_.program_name + ": standard input is not a terminal"};
     opened_ = true;
     writer_.set_terminal_columns(size_.cols);
-    writer_.forget();
+    forget_screen();
     wall_start_ = Clock::now();
 }
 
@@ -124,13 +125,49 @@ void TerminalFrontend::write_stats() const {
     }
 }
 
+void TerminalFrontend::forget_screen() {
+    writer_.forget();
+    screen_known_ = false;
+}
+
+bool TerminalFrontend::text_unchanged(const pc::Machine& m) {
+    // Everything a text frame is made of: the visible cells, the 16 colours, the cursor
+    // and start registers, blinking. Comparing these costs far less than building and
+    // comparing the cells, and a program that waits for a key changes none of them.
+    const pc::Crtc& crtc = m.crtc();
+    const std::uint32_t start = crtc.start_address();
+    const std::uint8_t* vram = m.text_memory();
+    std::vector<std::uint8_t>& k = text_inputs_;
+    const std::size_t cell_bytes = kTextCols * kTextRows * 2;
+    k.resize(cell_bytes + 16 * 4 + 7);
+    const std::uint32_t first = (start * 2) % kTextWindowBytes;
+    const std::size_t part = std::min<std::size_t>(cell_bytes, kTextWindowBytes - first);
+    const bool same_cells = std::equal(vram + first, vram + first + part, k.begin()) &&
+                            std::equal(vram, vram + (cell_bytes - part), k.begin() + static_cast<std::ptrdiff_t>(part));
+    std::copy(vram + first, vram + first + part, k.begin());
+    std::copy(vram, vram + (cell_bytes - part), k.begin() + static_cast<std::ptrdiff_t>(part));
+    std::uint8_t tail[16 * 4 + 7];
+    const auto colours = pc::text_colours(m);
+    std::memcpy(tail, colours.data(), 16 * 4);
+    const bool blink = m.attribute().blink_enabled;
+    const std::uint8_t regs[7] = {crtc.regs[0x0A], crtc.regs[0x0B], crtc.regs[0x0C], crtc.regs[0x0D],
+                                  crtc.regs[0x0E], crtc.regs[0x0F],
+                                  static_cast<std::uint8_t>(blink ? 2 + (m.frames() / kTextBlinkFrames) % 2 : 0)};
+    std::memcpy(tail + 16 * 4, regs, sizeof regs);
+    const bool same_tail = std::equal(tail, tail + sizeof tail, k.begin() + static_cast<std::ptrdiff_t>(cell_bytes));
+    std::copy(tail, tail + sizeof tail, k.begin() + static_cast<std::ptrdiff_t>(cell_bytes));
+    const bool unchanged = screen_known_ && same_cells && same_tail;
+    screen_known_ = true;
+    return unchanged;
+}
+
 void TerminalFrontend::draw(const pc::Machine& m, bool final_frame) {
     if (output_dead_) return;
     if (size_.cols < kTextCols || size_.rows < kTextRows) {
         if (showing_message_) return;
         send("\x1b[0m\x1b[?25l\x1b[H\x1b[2J" + too_small_message(config_.program_name, size_));
         showing_message_ = true;
-        writer_.forget();
+        forget_screen();
         return;
     }
     showing_message_ = false;
@@ -139,9 +176,11 @@ void TerminalFrontend::draw(const pc::Machine& m, bool final_frame) {
         return;
     }
     if (m.video_mode() == kMode13h) {
+        screen_known_ = false;
         pc::render(m, image_);
         scaler_.scale(Picture{image_.width, image_.height, image_.pixels.data()}, size_.cols, size_.rows, screen_);
     } else {
+        if (!final_frame && text_unchanged(m)) return;
         text_screen(m, screen_, !final_frame);
     }
     out_.clear();
@@ -201,7 +240,7 @@ void TerminalFrontend::handle_events(pc::Machine& m) {
         showing_message_ = false;
     }
     if (tty::take_redraw() || resized) {
-        writer_.forget();
+        forget_screen();
         draw(m, false);
     }
 }

@@ -41,6 +41,8 @@ private:
     using Clock = std::chrono::steady_clock;
 
     void draw(const pc::Machine& m, bool final_frame);
+    bool text_unchanged(const pc::Machine& m);
+    void forget_screen();
     bool output_busy() const;
     void send(const std::string& bytes);
     void write_stats() const;
@@ -58,6 +60,8 @@ private:
     Screen screen_;
     pc::Image image_;
     std::string out_;
+    std::vector<std::uint8_t> text_inputs_;  // what the last text frame was made from
+    bool screen_known_ = false;
     std::vector<KeyEvent> keys_;
     tty::Size size_{};
     bool opened_ = false;
