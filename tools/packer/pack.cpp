@@ -20,8 +20,6 @@ namespace fs = std::filesystem;
 namespace L = vgaintro::layout;
 namespace I = vgaintro::layout::intro;
 
-constexpr std::uint8_t kRestart = 231;
-
 std::vector<std::uint8_t> read_file(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) fail(path.string() + ": cannot open");
@@ -93,8 +91,6 @@ Blocks pack(const std::string& settings_path) {
                                         source(s.text));
     if (text.size() > I::kScrollTextBytes)
         fail(source(s.text) + ": " + limit_message("ScrollText length", static_cast<long long>(text.size()), "at most 4000 bytes"));
-    if (std::find(text.begin(), text.end(), kRestart) == text.end())
-        fail(source(s.text) + ": the text never reaches a {restart} (code 231); end it with {restart}");
     std::copy(text.begin(), text.end(), d.ptr(I::ScrollText));
 
     const auto end_screen = read_file(source(s.end_screen));

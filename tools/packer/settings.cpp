@@ -131,23 +131,22 @@ Settings parse_settings(const std::string& text, const std::string& file_name) {
             if (value != "utf-8" && value != "cp437") p.error("text_encoding: \"" + value + "\" (utf-8 or cp437)");
             s.text_encoding = value;
         } else if (key == "end_screen") s.end_screen = value;
-        else if (key == "end_screen_length") s.end_screen_length = p.number(value, 0, 4000, "EndScreenLength");
+        else if (key == "end_screen_length") s.end_screen_length = p.number(value, 0, 65535, "EndScreenLength");
         else if (key == "ident") {
             s.ident = p.quoted(value, "ident");
             if (s.ident.size() > 32) p.error(limit_message("ident length", static_cast<long long>(s.ident.size()), "at most 32"));
         } else if (key == "pre_effect") s.pre_effect = p.effect(value, kPreNames, "PreEffect");
         else if (key == "entry_effect") s.entry_effect = p.effect(value, kEntryNames, "EntryEffect");
         else if (key == "exit_effect") s.exit_effect = p.effect(value, kExitNames, "ExitEffect");
-        else if (key == "slide_in_step") {
-            s.slide_in_step = p.number(value, 0, 65535, "SlideInStep");
-            if (s.slide_in_step < 1 || 400 % s.slide_in_step != 0)
-                p.error(limit_message("SlideInStep", s.slide_in_step, "at least 1 and a divisor of 400"));
-        } else if (key == "slide_out_step") s.slide_out_step = p.number(value, 1, 65535, "SlideOutStep");
+        // Type ranges only: the limits of the layout are checked on the packed image, with the
+        // engine's own messages.
+        else if (key == "slide_in_step") s.slide_in_step = p.number(value, 0, 65535, "SlideInStep");
+        else if (key == "slide_out_step") s.slide_out_step = p.number(value, 0, 65535, "SlideOutStep");
         else if (key == "fade_out_steps") s.fade_out_steps = p.number(value, 0, 255, "FadeOutSteps");
         else if (key == "fade_in_steps") s.fade_in_steps = p.number(value, 0, 255, "FadeInSteps");
         else if (key == "scroll_height") s.scroll_height = p.number(value, 0, 65535, "ScrollHeight");
-        else if (key == "glyph_width") s.glyph_width = p.number(value, 1, 65535, "GlyphWidth");
-        else if (key == "scroll_speed") s.scroll_speed = p.number(value, 0, 32767, "ScrollSpeed");
+        else if (key == "glyph_width") s.glyph_width = p.number(value, 0, 65535, "GlyphWidth");
+        else if (key == "scroll_speed") s.scroll_speed = p.number(value, -32768, 32767, "ScrollSpeed");
         else if (key == "window_offset") s.window_offset = p.number(value, 0, 65535, "ScrollWindowOffset");
         else if (key == "entry_tiles") s.entry_tiles = p.tiles(value, "EntryTiles");
         else if (key == "exit_tiles") s.exit_tiles = p.tiles(value, "ExitTiles");
