@@ -3,9 +3,9 @@
 #include "vokapp/flow.hpp"
 
 int main(int argc, char** argv) {
-    frontends::ProgramSpec spec;
-    spec.name = "vokapp";
-    spec.close_action = frontends::CloseAction::CtrlBreak;
-    spec.main = &vokapp::run_dos_program;
-    return frontends::run(argc, argv, spec);
+    frontends::ProgramSpec program;
+    program.name = "vokapp";
+    program.close_action = frontends::CloseAction::CtrlBreak;
+    program.main = &vokapp::run_dos_program;
+    return frontends::run(argc, argv, program);
 }
