@@ -1,0 +1,176 @@
+// The shipped intro and the showcase, played by the vgaintro executable headless. These hold
+// the geometry of what is shown (split line, scroller window, tile order, cycling colours),
+// not the artwork.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "vgaintro/data/builtin.hpp"
+#include "vgaintro/data/layout.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace L = vgaintro::layout;
+namespace I = vgaintro::layout::intro;
+
+fs::path build_dir() {
+    const char* dir = std::getenv("VOK_BUILD_DIR");
+    return dir ? fs::path(dir) : fs::path(".");
+}
+
+std::string read_file(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The number after "key": in a state dump.
+long json_number(const std::string& json, const std::string& key) {
+    const auto at = json.find("\"" + key + "\"");
+    if (at == std::string::npos) return -1;
+    return std::stol(json.substr(json.find(':', at) + 1));
+}
+
+// The 256 DAC entries of a state dump, as 768 values.
+std::vector<int> json_dac(const std::string& json) {
+    std::vector<int> out;
+    std::size_t at = json.find("\"dac\"");
+    at = json.find('[', at) + 1;
+    while (out.size() < 768) {
+        at = json.find_first_of("0123456789", at);
+        std::size_t used = 0;
+        out.push_back(std::stoi(json.substr(at), &used));
+        at += used;
+    }
+    return out;
+}
+
+struct RunTest : ::testing::Test {
+    fs::path dir;
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("shipped_run_" + std::to_string(::getpid()) + "_" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    int run(const std::string& args) {
+        const std::string cmd = "'" + (build_dir() / "vgaintro/vgaintro").string() + "' --headless " + args + " 2>/dev/null";
+        const int status = std::system(cmd.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    std::string path(const std::string& name) const { return (dir / name).string(); }
+};
+
+// The slide-in raises the split line 10 scan lines a frame, from 400 down to 0.
+TEST_F(RunTest, PictureSlidesUpTenScanLinesAFrame) {
+    std::string args = "--max-ms=3000";
+    for (int ms = 700; ms <= 2500; ms += 5) args += " --dump-state=" + path("s" + std::to_string(ms) + ".json") + "@" + std::to_string(ms);
+    ASSERT_EQ(run(args), 124);
+    std::vector<std::pair<long, long>> slide;  // (frame, line compare) while the split is on screen
+    for (int ms = 700; ms <= 2500; ms += 5) {
+        const std::string json = read_file(path("s" + std::to_string(ms) + ".json"));
+        const long line = json_number(json, "line_compare");
+        if (line <= 400 && json_number(json, "video_mode") == 19) slide.emplace_back(json_number(json, "frames"), line);
+    }
+    ASSERT_GE(slide.size(), 20u);
+    EXPECT_EQ(slide.back().second, 0);
+    bool seen_middle = false;
+    for (std::size_t i = 1; i < slide.size(); ++i) {
+        const auto [f0, l0] = slide[i - 1];
+        const auto [f1, l1] = slide[i];
+        EXPECT_EQ(l0 % 10, 0);
+        if (l0 > 0) {
+            EXPECT_EQ(l0 - l1, std::min(l0, 10 * (f1 - f0))) << "frames " << f0 << ".." << f1;
+        }
+        seen_middle = seen_middle || (l0 > 150 && l0 < 250);
+    }
+    EXPECT_TRUE(seen_middle);
+}
+
+// While the text runs, rows 0 to 30 are the scroller window and every row below is the picture.
+TEST_F(RunTest, ScrollerWindowCoversRowsZeroTo30) {
+    ASSERT_EQ(run("--max-ms=6000 --dump-screen=" + path("screen.bin") + "@5000"), 124);
+    const std::string screen = read_file(path("screen.bin"));
+    ASSERT_EQ(screen.size(), 64'000u);
+    const L::ConstRef p(vgaintro::data::builtin_picture().data());
+    const std::uint8_t* picture = p.ptr(L::picture::PicturePixels);
+    for (std::size_t i = 31 * 320; i < 64'000; ++i) ASSERT_EQ(static_cast<std::uint8_t>(screen[i]), picture[i]) << i;
+    // The window holds glyph colours only (the chrome and outline entries 0..40), and text.
+    std::size_t ink = 0;
+    for (std::size_t i = 0; i < 31 * 320; ++i) {
+        const auto v = static_cast<std::uint8_t>(screen[i]);
+        EXPECT_LE(v, 40) << i;
+        ink += v != 0;
+    }
+    EXPECT_GT(ink, 31u * 320 / 5);
+}
+
+// Halfway through the erase, the cleared tiles are exactly the first ones of the spiral.
+TEST_F(RunTest, TilesAreErasedInSpiralOrder) {
+    ASSERT_EQ(run("--keys={wait:4000}{Esc} --max-ms=20000 --dump-screen=" + path("erase.bin") + "@5200 --dump-state=" +
+                  path("end.json") + " --dump-screen=" + path("end.bin")),
+              0);
+    const std::string screen = read_file(path("erase.bin"));
+    ASSERT_EQ(screen.size(), 64'000u);
+    auto cleared = [&](int tile) {
+        const std::size_t start = static_cast<std::size_t>(tile / 16 * 6400 + tile % 16 * 20);
+        for (std::size_t y = 0; y < 20; ++y)
+            for (std::size_t x = 0; x < 20; ++x)
+                if (screen[start + y * 320 + x] != 0) return false;
+        return true;
+    };
+    const std::uint8_t* order = L::ConstRef(vgaintro::data::builtin_intro_data().data()).ptr(I::ExitTiles);
+    std::size_t done = 0;
+    while (done < 160 && cleared(order[done])) ++done;
+    EXPECT_GT(done, 20u);
+    EXPECT_LT(done, 140u);
+    for (std::size_t i = done; i < 160; ++i)
+        if (order[i] >= 0x20) {  // rows 0 and 1 hold the scroller window, which may be blank
+            EXPECT_FALSE(cleared(order[i])) << "tile " << int(order[i]) << " cleared out of turn";
+        }
+
+    // Then a blank text screen, the DOS prompt to come on row 24.
+    const std::string end = read_file(path("end.bin"));
+    ASSERT_EQ(end.size(), 4000u);
+    for (std::size_t cell = 0; cell < 2000; ++cell) {
+        ASSERT_EQ(end[2 * cell], ' ') << cell;
+        ASSERT_EQ(end[2 * cell + 1], 0x0F) << cell;
+    }
+    const std::string state = read_file(path("end.json"));
+    EXPECT_EQ(json_number(state, "exit_code"), 0);
+    EXPECT_EQ(json_number(state, "row"), 24);
+    EXPECT_EQ(json_number(state, "col"), 1);
+}
+
+// The showcase fades in, and its ranges rotate while colours outside them keep the picture's.
+TEST_F(RunTest, ShowcaseCyclesItsRanges) {
+    const fs::path image = build_dir() / "vgaintro/showcase";
+    ASSERT_TRUE(fs::exists(image / "introdata.bin"));
+    ASSERT_EQ(run("--image=" + image.string() + " --max-ms=4000 --dump-state=" + path("a.json") + "@3000 --dump-state=" +
+                  path("b.json") + "@3050"),
+              124);
+    const std::vector<int> a = json_dac(read_file(path("a.json")));
+    const std::vector<int> b = json_dac(read_file(path("b.json")));
+    std::vector<std::uint8_t> palette(768);
+    std::ifstream(image / "picture.bin", std::ios::binary).seekg(16).read(reinterpret_cast<char*>(palette.data()), 768);
+    auto range_changed = [&](int first, int end) {
+        for (int i = first * 3; i < end * 3; ++i)
+            if (a[static_cast<std::size_t>(i)] != b[static_cast<std::size_t>(i)]) return true;
+        return false;
+    };
+    EXPECT_TRUE(range_changed(73, 105));   // aurora
+    EXPECT_TRUE(range_changed(105, 121));  // waterfall
+    EXPECT_TRUE(range_changed(121, 137));  // river
+    EXPECT_TRUE(range_changed(137, 153));  // fire
+    for (int i = 153 * 3; i < 768; ++i) EXPECT_EQ(b[static_cast<std::size_t>(i)], palette[static_cast<std::size_t>(i)]) << i / 3;
+}
+
+} // namespace

@@ -1,0 +1,62 @@
+// The built-in image is the packer's output from the sources in vgaintro/data/, and the
+// committed picture and font drawings are what tools/picturegen draws.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "tools/packer/pack.hpp"
+#include "tools/packer/png_io.hpp"
+#include "vgaintro/data/builtin.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path from_env(const char* name) {
+    const char* dir = std::getenv(name);
+    return dir ? fs::path(dir) : fs::path(".");
+}
+
+std::string read_text(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(ShippedSources, BuiltInImageIsThePackedSources) {
+    const packer::Blocks b = packer::pack((from_env("VOK_SOURCE_DIR") / "vgaintro/data/settings.txt").string());
+    const auto font = vgaintro::data::builtin_font();
+    const auto intro = vgaintro::data::builtin_intro_data();
+    const auto picture = vgaintro::data::builtin_picture();
+    EXPECT_TRUE(std::equal(font.begin(), font.end(), b.font.begin(), b.font.end()));
+    EXPECT_TRUE(std::equal(intro.begin(), intro.end(), b.intro.begin(), b.intro.end()));
+    EXPECT_TRUE(std::equal(picture.begin(), picture.end(), b.picture.begin(), b.picture.end()));
+}
+
+TEST(ShippedSources, PictureAndFontAreWhatTheGeneratorDraws) {
+    const fs::path out = fs::temp_directory_path() / ("picturegen-" + std::to_string(::getpid()));
+    fs::create_directories(out);
+    const fs::path tool = from_env("VOK_BUILD_DIR") / "tools/picturegen/picturegen";
+    const std::string command = "'" + tool.string() + "' title '" + (out / "picture.png").string() + "' '" +
+                                (out / "font.txt").string() + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    const fs::path data = from_env("VOK_SOURCE_DIR") / "vgaintro/data";
+    const packer::IndexedImage drawn = packer::read_indexed_png((out / "picture.png").string());
+    const packer::IndexedImage committed = packer::read_indexed_png((data / "picture.png").string());
+    EXPECT_EQ(drawn.pixels, committed.pixels);
+    EXPECT_EQ(drawn.palette.size(), committed.palette.size());
+    EXPECT_EQ(read_text(out / "font.txt"), read_text(data / "font.txt"));
+
+    const std::string showcase = "'" + tool.string() + "' showcase '" + (out / "showcase.png").string() + "'";
+    ASSERT_EQ(std::system(showcase.c_str()), 0) << showcase;
+    const fs::path committed_showcase = from_env("VOK_SOURCE_DIR") / "vgaintro/showcase/picture.png";
+    EXPECT_EQ(packer::read_indexed_png((out / "showcase.png").string()).pixels,
+              packer::read_indexed_png(committed_showcase.string()).pixels);
+    fs::remove_all(out);
+}
+
+} // namespace
