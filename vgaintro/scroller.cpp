@@ -88,7 +88,11 @@ void CopyScrollWindow() {
     const std::size_t row_bytes = 320 + d.get(I::GlyphWidth);
     const std::uint8_t* buffer = d.ptr(I::ScrollBuffer);
     std::uint8_t* screen = pc::mem(pc::kGraphicsSegment, d.get(I::ScrollWindowOffset));
-    for (std::size_t y = 0; y < height; ++y) std::memcpy(screen + y * 320, buffer + y * row_bytes, 320);
+    for (std::size_t y = 0; y < height; ++y) {
+        // In 64-byte pieces: the compiler turns a fixed 320-byte copy into a slow string
+        // instruction, and this copy runs right after the retrace begins.
+        for (std::size_t x = 0; x < 320; x += 64) std::memcpy(screen + y * 320 + x, buffer + y * row_bytes + x, 64);
+    }
 }
 
 } // namespace vgaintro

@@ -24,7 +24,16 @@ std::string broken(std::string_view what, long long value, std::string_view limi
     return s;
 }
 
-std::string at_text(std::size_t i) { return "ScrollText[" + std::to_string(i) + "]"; }
+// "Field[i]", built by appending (GCC 12 warns falsely on some chains of string +).
+std::string indexed(std::string_view field, long long i) {
+    std::string s(field);
+    s += '[';
+    s += std::to_string(i);
+    s += ']';
+    return s;
+}
+
+std::string at_text(std::size_t i) { return indexed("ScrollText", static_cast<long long>(i)); }
 
 // State that the scroll text changes as it is read.
 struct Walk {
@@ -151,14 +160,14 @@ std::optional<std::string> check_active_ranges(L::ConstRef d) {
         const long first = d.get(I::RangeFirst, n);
         const long start = d.get(I::RangeStartByte, n), end = d.get(I::RangeEndByte, n);
         const long bytes = d.get(I::RangeBytes, n);
-        const std::string name = "[" + std::to_string(i) + "]";
-        if (first > 254) return broken("RangeFirst" + name, first, "at most 254");
-        if (start != first * 3) return broken("RangeStartByte" + name, start, "RangeFirst x 3 = " + std::to_string(first * 3));
+        if (first > 254) return broken(indexed("RangeFirst", i), first, "at most 254");
+        if (start != first * 3)
+            return broken(indexed("RangeStartByte", i), start, "RangeFirst x 3 = " + std::to_string(first * 3));
         if (end <= start || end % 3 != 0 || end > 765)
-            return broken("RangeEndByte" + name, end,
+            return broken(indexed("RangeEndByte", i), end,
                           "a multiple of 3 above RangeStartByte = " + std::to_string(start) + " and at most 765");
         if (bytes != end - start)
-            return broken("RangeBytes" + name, bytes, "RangeEndByte - RangeStartByte = " + std::to_string(end - start));
+            return broken(indexed("RangeBytes", i), bytes, "RangeEndByte - RangeStartByte = " + std::to_string(end - start));
     }
     return std::nullopt;
 }
@@ -193,7 +202,7 @@ std::optional<std::string> check_glyphs(L::ConstRef d, const std::bitset<256>& c
         if (!characters.test(c)) continue;
         const long end = d.get(I::GlyphOffsets, c) + (height - 1) * 320 + width;
         if (end > static_cast<long>(L::font::kSize))
-            return broken("GlyphOffsets[" + std::to_string(c) + "] + (ScrollHeight - 1) x 320 + GlyphWidth", end,
+            return broken(indexed("GlyphOffsets", static_cast<long long>(c)) + " + (ScrollHeight - 1) x 320 + GlyphWidth", end,
                           "at most 64000");
     }
     return std::nullopt;
@@ -208,7 +217,7 @@ std::optional<std::string> check_effects(L::ConstRef d) {
     for (const auto& [name, table] : tables)
         for (std::size_t i = 0; i < L::kTileCount; ++i)
             if ((table[i] >> 4) > 9)
-                return broken(std::string(name) + "[" + std::to_string(i) + "] row", table[i] >> 4, "0 to 9");
+                return broken(indexed(name, static_cast<long long>(i)) + " row", table[i] >> 4, "0 to 9");
     // DOS writes the end message up to its first "$": it must hold one.
     const std::uint8_t* message = d.ptr(I::EndMessage);
     if (std::find(message, message + I::EndMessage.size, '$') == message + I::EndMessage.size)
@@ -221,7 +230,7 @@ std::optional<std::string> check_effects(L::ConstRef d) {
 std::optional<std::string> check_palette(L::ConstRef p) {
     const std::uint8_t* palette = p.ptr(L::picture::PicturePalette);
     for (std::size_t i = 0; i < L::kPaletteBytes; ++i)
-        if (palette[i] > 63) return broken("PicturePalette[" + std::to_string(i) + "]", palette[i], "0 to 63");
+        if (palette[i] > 63) return broken(indexed("PicturePalette", static_cast<long long>(i)), palette[i], "0 to 63");
     return std::nullopt;
 }
 
