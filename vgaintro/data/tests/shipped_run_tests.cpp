@@ -24,7 +24,7 @@ namespace I = vgaintro::layout::intro;
 
 fs::path build_dir() {
     const char* dir = std::getenv("VOK_BUILD_DIR");
-    return dir ? fs::path(dir) : fs::path(".");
+    return dir ? fs::path(dir) : fs::path(VOK_BUILD_DIR_FALLBACK);
 }
 
 std::string read_file(const fs::path& path) {

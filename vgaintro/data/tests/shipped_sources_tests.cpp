@@ -18,8 +18,8 @@ namespace {
 namespace fs = std::filesystem;
 
 fs::path from_env(const char* name) {
-    const char* dir = std::getenv(name);
-    return dir ? fs::path(dir) : fs::path(".");
+    if (const char* dir = std::getenv(name)) return dir;
+    return std::string(name) == "VOK_SOURCE_DIR" ? VOK_SOURCE_DIR_FALLBACK : VOK_BUILD_DIR_FALLBACK;
 }
 
 std::string read_text(const fs::path& path) {
