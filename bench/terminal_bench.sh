@@ -34,10 +34,9 @@ transition=$(window typing.txt 2500)
 echo "logo to page 1 (a fade out, the new screen, a fade in, 64 steps each): $transition bytes"
 echo "  one fade, repainting with 24-bit colours: about $(( transition / 2 )) bytes (goal: under 1 MB)"
 
-# CPU while the form waits for a key: two runs that differ only by 10 s of waiting.
-"$pty" --size=80x25 --at=2500:x --end=5000 -- "$vokapp" --frontend=terminal > short.txt
-"$pty" --size=80x25 --at=2500:x --end=15000 -- "$vokapp" --frontend=terminal > long.txt
-idle_ms=$(( $(field long.txt cpu_ms) - $(field short.txt cpu_ms) ))
+# CPU while the form waits in its first field, from 5 s to 15 s.
+"$pty" --size=80x25 --at=2500:x --mark=5000 --mark=15000 --end=15000 -- "$vokapp" --frontend=terminal > idle.txt
+idle_ms=$(awk '$1 == "cpu_window" && $2 == 5000 { print $4 }' idle.txt)
 echo "waiting 10 s for a key: $idle_ms ms of CPU, $(awk -v c="$idle_ms" 'BEGIN { printf "%.2f", c / 100 }')% of a core (goal: under 1%)"
 
 echo "== vgaintro, 160x50"

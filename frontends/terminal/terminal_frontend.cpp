@@ -171,16 +171,18 @@ void TerminalFrontend::draw(const pc::Machine& m, bool final_frame) {
         return;
     }
     showing_message_ = false;
+    const bool graphics = m.video_mode() == kMode13h;
+    if (!final_frame && !graphics && text_unchanged(m)) return;
     if (!final_frame && output_busy()) {
         ++stats_.skipped;
+        screen_known_ = false;  // the next frame draws, changed or not
         return;
     }
-    if (m.video_mode() == kMode13h) {
+    if (graphics) {
         screen_known_ = false;
         pc::render(m, image_);
         scaler_.scale(Picture{image_.width, image_.height, image_.pixels.data()}, size_.cols, size_.rows, screen_);
     } else {
-        if (!final_frame && text_unchanged(m)) return;
         text_screen(m, screen_, !final_frame);
     }
     out_.clear();
