@@ -17,12 +17,6 @@ struct Code {
 constexpr Code kCodes[] = {{"restart", 231, 0}, {"faster", 242, 0}, {"slower", 243, 0}, {"push", 250, 3},
                            {"pop", 251, 0},     {"freeze", 252, 0}, {"copy", 253, 3}};
 
-bool is_control(std::uint8_t b) {
-    for (const Code& c : kCodes)
-        if (c.byte == b) return true;
-    return false;
-}
-
 const std::map<char32_t, std::uint8_t>& unicode_to_cp437() {
     static const std::map<char32_t, std::uint8_t> table = [] {
         std::map<char32_t, std::uint8_t> t;
@@ -132,37 +126,32 @@ private:
 
     void character(const std::string& body, std::vector<std::uint8_t>& out) {
         std::uint8_t b = 0;
-        std::string shown;
+        std::size_t length = 1;
         if (enc_ == TextEncoding::Cp437) {
             b = static_cast<std::uint8_t>(body[pos_]);
-            shown = std::string(1, body[pos_]);
-            advance(1);
         } else {
             const auto lead = static_cast<unsigned char>(body[pos_]);
-            int length = lead < 0x80 ? 1 : (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3 : (lead >> 3) == 30 ? 4 : 0;
-            if (length == 0 || pos_ + static_cast<std::size_t>(length) > end_) error("not UTF-8 (set text_encoding = cp437?)");
+            length = lead < 0x80 ? 1 : (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3 : (lead >> 3) == 30 ? 4 : 0;
+            if (length == 0 || pos_ + length > end_) error("not UTF-8 (set text_encoding = cp437?)");
             char32_t cp = length == 1 ? lead : lead & (0x7F >> length);
-            for (int i = 1; i < length; ++i) {
-                const auto next = static_cast<unsigned char>(body[pos_ + static_cast<std::size_t>(i)]);
+            for (std::size_t i = 1; i < length; ++i) {
+                const auto next = static_cast<unsigned char>(body[pos_ + i]);
                 if ((next & 0xC0) != 0x80) error("not UTF-8 (set text_encoding = cp437?)");
                 cp = (cp << 6) | (next & 0x3F);
             }
-            shown = body.substr(pos_, static_cast<std::size_t>(length));
             if (cp < 0x20 || cp == 0x7F) error("control character " + std::to_string(cp) + " (write {char N})");
             const auto& table = unicode_to_cp437();
             const auto it = table.find(cp);
-            if (it == table.end()) error("'" + shown + "' has no code page 437 code");
+            if (it == table.end()) error("'" + body.substr(pos_, length) + "' has no code page 437 code");
             b = it->second;
-            advance(static_cast<std::size_t>(length));
-            col_ -= length - 1;
         }
-        if (is_control(b)) {
-            for (const Code& c : kCodes)
-                if (c.byte == b)
-                    error("'" + shown + "' is code " + std::to_string(b) + ", the control code {" + c.word +
-                          "}; it cannot stand as a character");
-        }
+        for (const Code& c : kCodes)
+            if (c.byte == b)
+                error("'" + body.substr(pos_, length) + "' is code " + std::to_string(b) + ", the control code {" + c.word +
+                      "}; it cannot stand as a character");
         out.push_back(b);
+        pos_ += length;
+        ++col_;
     }
 
     const std::string& s_;

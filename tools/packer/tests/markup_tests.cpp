@@ -45,7 +45,7 @@ TEST(ScrollMarkup, RefusesWhatCannotBeStored) {
         {"AB\nC}D", "scroll.txt:2:2: a lone }"},
         {"{restart", "a { without its }"},
         // Greek tau is code page 437 code 231: as a character it would restart the text.
-        {"\xCF\x84", "code 231, the control code {restart}"},
+        {"AB\n\xCF\x84", "scroll.txt:2:1: '\xCF\x84' is code 231, the control code {restart}"},
         {"\xFF", "not UTF-8"},
         {"\xE2\x82\xAC", "has no code page 437 code"},  // euro sign
         {"A\tB", "control character 9"},
