@@ -18,12 +18,12 @@ double letters(double x, double y) {
     d = std::min(d, segment_distance(xs, y, 140, t, 118, b) - kStroke);
     // o: an elliptical ring on the base line
     const double ox = 166, oy = kBase - 19.5;
-    const double ring = std::hypot((xs - ox) / 1.1, y - oy) - 13.5;
-    d = std::min(d, std::abs(ring) - kStroke * 0.85);
+    const double ring = std::hypot((xs - ox) / 1.12, y - oy) - 14.0;
+    d = std::min(d, std::abs(ring) - kStroke * 0.78);
     // k
-    d = std::min(d, segment_distance(xs, y, 194, t, 194, b) - kStroke);
-    d = std::min(d, segment_distance(xs, y, 198, kBase - 24, 218, kBase - 40) - kStroke * 0.9);
-    d = std::min(d, segment_distance(xs, y, 202, kBase - 22, 220, b) - kStroke * 0.9);
+    d = std::min(d, segment_distance(xs, y, 199, t, 199, b) - kStroke);
+    d = std::min(d, segment_distance(xs, y, 203, kBase - 24, 223, kBase - 40) - kStroke * 0.9);
+    d = std::min(d, segment_distance(xs, y, 207, kBase - 22, 225, b) - kStroke * 0.9);
     return d;
 }
 
@@ -63,7 +63,7 @@ void draw_logo(Canvas& c, const TitleRamps& r) {
             chrome(c, x, y, r, (y - kTop) / (kBase - kTop), facing * rim);
         }
     glint(c, r, 104, 47, 6);
-    glint(c, r, 212, 58, 4);
+    glint(c, r, 217, 58, 4);
 }
 
 } // namespace picturegen

@@ -180,7 +180,9 @@ void draw_boat(Canvas& c, const TitleRamps& r) {
 
 void draw_lighthouse(Canvas& c, const TitleRamps& r) {
     const double base = cliff_top(kLampX) + 2, top = kLampY + 7;
-    // Beams from the lantern, fading with distance.
+    // Beams from the lantern, fading with distance: the sky and the clouds they cross are
+    // lifted along their own ramps, and a dithered core of lamp light runs near the lantern.
+    auto in = [&](int index, Ramp ramp) { return index >= ramp.first && index < ramp.first + ramp.count; };
     for (int y = 0; y < kHorizon; ++y)
         for (int x = 0; x < Canvas::kWidth; ++x) {
             const double dx = x - kLampX, dy = y - kLampY;
@@ -189,10 +191,18 @@ void draw_lighthouse(Canvas& c, const TitleRamps& r) {
             const double angle = std::atan2(dy, dx);
             for (double beam : {-0.2, 3.1}) {
                 const double off = std::abs(std::remainder(angle - beam, 2 * M_PI));
-                const double width = 0.04 + 3.0 / dist;
+                const double width = 0.05 + 3.0 / dist;
                 if (off > width) continue;
-                const double strength = (1 - off / width) * std::exp(-dist / 110.0);
-                c.blend(x, y, r.glow, 0.1 + 0.6 * strength, strength * 0.8);
+                const double strength = (1 - off / width) * std::exp(-dist / 120.0);
+                const int index = c.at(x, y);
+                if (in(index, r.sky)) {
+                    const double v = static_cast<double>(y) / kHorizon;
+                    const double t = 0.08 + 0.78 * std::pow(v, 1.6) + 0.22 * sun_glow(x, y);
+                    c.shade(x, y, r.sky, t + 0.45 * strength);
+                } else if (in(index, r.cloud)) {
+                    c.shade(x, y, r.cloud, (index - r.cloud.first) / static_cast<double>(r.cloud.count - 1) + 0.3 * strength);
+                }
+                if (dist < 50) c.blend(x, y, r.glow, 0.2 + 0.6 * strength, strength * (1 - dist / 50));
             }
         }
     for (int y = static_cast<int>(top); y < base; ++y) {
