@@ -51,8 +51,7 @@ public:
         const std::string error = opened.get();
         if (!error.empty()) {
             thread_.join();
-            throw StartupError{kExitNoDisplay, config_.program_name + ": " + error +
-                                                   " (use --frontend=terminal or --headless)"};
+            throw StartupError{kExitNoDisplay, error + " (use --frontend=terminal or --headless)"};
         }
         present(m);
     }
@@ -173,11 +172,9 @@ std::unique_ptr<Frontend> make_sdl(const FrontendConfig& config) {
 }
 
 bool sdl_display_available() {
-    const char* x11 = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    if ((!x11 || !*x11) && (!wayland || !*wayland)) return false;
+    if (!sdl::display_named()) return false;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
-    const bool ok = SDL_GetNumVideoDisplays() > 0;
+    const bool ok = sdl::real_display();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return ok;
 }

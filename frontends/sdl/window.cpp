@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <utility>
@@ -13,6 +14,19 @@ namespace frontends::sdl {
 
 using Clock = std::chrono::steady_clock;
 
+bool display_named() {
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (x11 && *x11) || (wayland && *wayland);
+}
+
+bool real_display() {
+    // SDL falls back to drivers that draw into memory where nobody sees it.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0 &&
+           SDL_GetNumVideoDisplays() > 0;
+}
+
 Window::Window(std::string title, ScaleMode mode, Mailbox& mailbox)
     : title_(std::move(title)), mode_(mode), mailbox_(mailbox) {}
 
@@ -23,7 +37,9 @@ Window::~Window() {
 }
 
 std::string Window::open() {
+    if (!display_named()) return "no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return std::string("no display: ") + SDL_GetError();
+    if (!real_display()) return "no display";
     const Uint32 wake = SDL_RegisterEvents(1);
     if (wake == static_cast<Uint32>(-1)) return "no SDL user event left";
     mailbox_.wake_event = wake;

@@ -16,6 +16,11 @@
 
 namespace frontends::sdl {
 
+// True when SDL's video driver shows its windows to someone (not offscreen or dummy).
+bool real_display();
+// True when the environment names an X11 or Wayland display.
+bool display_named();
+
 class Window {
 public:
     Window(std::string title, ScaleMode mode, Mailbox& mailbox);
