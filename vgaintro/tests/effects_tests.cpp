@@ -128,7 +128,7 @@ TEST_F(Effects, TileRevealCopiesEachNamedTileOncePerEntryOneFrameEach) {
     for (const Case& c : cases) {
         std::uint8_t* table = L::Ref(im.intro.data()).ptr(I::EntryTiles);
         std::memset(table, 0, 160);
-        std::memcpy(table, c.table.data(), c.table.size());
+        std::copy(c.table.begin(), c.table.end(), table);
         L::Ref(im.intro.data()).set(I::EntryEffect, std::uint8_t{3});
         Start();
         const auto before = frames();
