@@ -3,6 +3,7 @@
 
 #include <functional>
 
+#include "pc/render.hpp"
 #include "vgaintro/tests/test_image.hpp"
 
 namespace vgaintro::test {
@@ -84,6 +85,37 @@ TEST_F(Effects, SlideInRaisesThePictureInStepsFrom400To0) {
     EXPECT_EQ(d().get(I::SlidePosition), 0);
     EXPECT_EQ(Screen(rig->machine), PicturePixels(im));
     EXPECT_EQ(Dac(rig->machine), PictureDac(im));
+}
+
+std::uint32_t Shown(const pc::Machine& m, std::uint8_t colour) {
+    const pc::Rgb6 c = m.dac().entries[colour];
+    return static_cast<std::uint32_t>(pc::dac_to_8bit(c.r) << 16 | pc::dac_to_8bit(c.g) << 8 | pc::dac_to_8bit(c.b));
+}
+
+TEST_F(Effects, DuringAndAfterTheSlideInTheScreenShowsThePictureFromTheSplitDown) {
+    auto intro = L::Ref(im.intro.data());
+    intro.set(I::EntryEffect, std::uint8_t{4});
+    intro.set(I::ScrollWindowOffset, std::uint16_t{0});
+    Start();
+    pc::Image seen;
+    bool checked_mid_slide = false;
+    spy.on_frame = [&](pc::Machine& m) {
+        if (checked_mid_slide || m.crtc().line_compare() != 200) return;
+        checked_mid_slide = true;
+        pc::render(m, seen);
+        EXPECT_EQ(seen.pixels[199 * 320 + 5], Shown(m, 0));             // above the split: colour 0
+        EXPECT_EQ(seen.pixels[200 * 320 + 5], Shown(m, PicturePixels(im)[5]));  // picture row 0
+    };
+    RunEntryEffect();
+    EXPECT_TRUE(checked_mid_slide);
+    spy.on_frame = nullptr;
+    rig->StartShow();
+    rig->Frame();
+    pc::render(rig->machine, seen);
+    // The scroller window at offset 0 stands at the top: its first glyph column at the right.
+    EXPECT_EQ(seen.pixels[0 * 320 + 317], Shown(rig->machine, 1));
+    EXPECT_EQ(seen.pixels[1 * 320 + 317], Shown(rig->machine, 1));
+    EXPECT_EQ(seen.pixels[3 * 320 + 317], Shown(rig->machine, 17));
 }
 
 TEST_F(Effects, SlideOutEndsAtTheFirstMultipleOfTheStepAbove401) {
