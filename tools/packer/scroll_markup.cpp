@@ -104,7 +104,7 @@ private:
                 if (word == c.word) found = &c;
             if (!found) error("unknown code {" + word + "} (restart, faster, slower, push, pop, freeze, copy, char)");
             if (static_cast<int>(numbers.size()) != found->operands)
-                error("{" + word + "} takes " + std::to_string(found->operands) + " numbers, not " + std::to_string(numbers.size()));
+                error(std::string("{") + word + "} takes " + std::to_string(found->operands) + " numbers, not " + std::to_string(numbers.size()));
             out.push_back(found->byte);
             for (long n : numbers) out.push_back(static_cast<std::uint8_t>(n));
         }
@@ -139,15 +139,15 @@ private:
                 if ((next & 0xC0) != 0x80) error("not UTF-8 (set text_encoding = cp437?)");
                 cp = (cp << 6) | (next & 0x3F);
             }
-            if (cp < 0x20 || cp == 0x7F) error("control character " + std::to_string(cp) + " (write {char N})");
+            if (cp < 0x20 || cp == 0x7F) error(std::string("control character ") + std::to_string(cp) + " (write {char N})");
             const auto& table = unicode_to_cp437();
             const auto it = table.find(cp);
-            if (it == table.end()) error("'" + body.substr(pos_, length) + "' has no code page 437 code");
+            if (it == table.end()) error(std::string("'") + body.substr(pos_, length) + "' has no code page 437 code");
             b = it->second;
         }
         for (const Code& c : kCodes)
             if (c.byte == b)
-                error("'" + body.substr(pos_, length) + "' is code " + std::to_string(b) + ", the control code {" + c.word +
+                error(std::string("'") + body.substr(pos_, length) + "' is code " + std::to_string(b) + ", the control code {" + c.word +
                       "}; it cannot stand as a character");
         out.push_back(b);
         pos_ += length;
@@ -183,13 +183,16 @@ std::string format_scroll_text(const std::vector<std::uint8_t>& bytes, std::size
             if (c.byte == b) code = &c;
         if (code) {
             std::string token = std::string("{") + code->word;
-            for (int k = 0; k < code->operands && i + 1 < bytes.size(); ++k) token += " " + std::to_string(bytes[++i]);
+            for (int k = 0; k < code->operands && i + 1 < bytes.size(); ++k) {
+                token += ' ';
+                token += std::to_string(bytes[++i]);
+            }
             token += "}";
             tokens.push_back({token, token.size(), false});
         } else if (b == '{' || b == '}') {
             tokens.push_back({std::string(2, static_cast<char>(b)), 2, false});
         } else if (b < 0x20 || b == 0x7F || b == 0xFF) {
-            const std::string token = "{char " + std::to_string(b) + "}";
+            const std::string token = std::string("{char ") + std::to_string(b) + "}";
             tokens.push_back({token, token.size(), false});
         } else {
             std::string utf8;

@@ -115,7 +115,8 @@ Settings parse_settings(const std::string& text, const std::string& file_name) {
             const int start = p.line;
             while (value.back() != ']' && std::getline(in, raw)) {
                 ++p.line;
-                value += " " + strip_comment(trim(raw));
+                value += ' ';
+                value += strip_comment(trim(raw));
             }
             if (value.back() != ']') {
                 p.line = start;

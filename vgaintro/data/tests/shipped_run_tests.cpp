@@ -62,7 +62,7 @@ struct RunTest : ::testing::Test {
     }
     void TearDown() override { fs::remove_all(dir); }
     int run(const std::string& args) {
-        const std::string cmd = "'" + (build_dir() / "vgaintro/vgaintro").string() + "' --headless " + args + " 2>/dev/null";
+        const std::string cmd = std::string("'") + (build_dir() / "vgaintro/vgaintro").string() + "' --headless " + args + " 2>/dev/null";
         const int status = std::system(cmd.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
@@ -72,11 +72,12 @@ struct RunTest : ::testing::Test {
 // The slide-in raises the split line 10 scan lines a frame, from 400 down to 0.
 TEST_F(RunTest, PictureSlidesUpTenScanLinesAFrame) {
     std::string args = "--max-ms=3000";
-    for (int ms = 700; ms <= 2500; ms += 5) args += " --dump-state=" + path("s" + std::to_string(ms) + ".json") + "@" + std::to_string(ms);
+    auto name = [](int ms) { return std::string("s") + std::to_string(ms) + ".json"; };
+    for (int ms = 700; ms <= 2500; ms += 5) args += std::string(" --dump-state=") + path(name(ms)) + "@" + std::to_string(ms);
     ASSERT_EQ(run(args), 124);
     std::vector<std::pair<long, long>> slide;  // (frame, line compare) while the split is on screen
     for (int ms = 700; ms <= 2500; ms += 5) {
-        const std::string json = read_file(path("s" + std::to_string(ms) + ".json"));
+        const std::string json = read_file(path(name(ms)));
         const long line = json_number(json, "line_compare");
         if (line <= 400 && json_number(json, "video_mode") == 19) slide.emplace_back(json_number(json, "frames"), line);
     }

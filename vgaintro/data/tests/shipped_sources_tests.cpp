@@ -41,7 +41,7 @@ TEST(ShippedSources, PictureAndFontAreWhatTheGeneratorDraws) {
     const fs::path out = fs::temp_directory_path() / ("picturegen-" + std::to_string(::getpid()));
     fs::create_directories(out);
     const fs::path tool = from_env("VOK_BUILD_DIR") / "tools/picturegen/picturegen";
-    const std::string command = "'" + tool.string() + "' title '" + (out / "picture.png").string() + "' '" +
+    const std::string command = std::string("'") + tool.string() + "' title '" + (out / "picture.png").string() + "' '" +
                                 (out / "font.txt").string() + "'";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     const fs::path data = from_env("VOK_SOURCE_DIR") / "vgaintro/data";
@@ -51,7 +51,7 @@ TEST(ShippedSources, PictureAndFontAreWhatTheGeneratorDraws) {
     EXPECT_EQ(drawn.palette.size(), committed.palette.size());
     EXPECT_EQ(read_text(out / "font.txt"), read_text(data / "font.txt"));
 
-    const std::string showcase = "'" + tool.string() + "' showcase '" + (out / "showcase.png").string() + "'";
+    const std::string showcase = std::string("'") + tool.string() + "' showcase '" + (out / "showcase.png").string() + "'";
     ASSERT_EQ(std::system(showcase.c_str()), 0) << showcase;
     const fs::path committed_showcase = from_env("VOK_SOURCE_DIR") / "vgaintro/showcase/picture.png";
     EXPECT_EQ(packer::read_indexed_png((out / "showcase.png").string()).pixels,
