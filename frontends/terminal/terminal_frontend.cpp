@@ -211,13 +211,19 @@ void TerminalFrontend::read_keys(pc::Machine& m, int timeout_ns) {
     const timespec ts{timeout_ns / 1'000'000'000, timeout_ns % 1'000'000'000};
     const int n = ::ppoll(&p, 1, &ts, nullptr);
     last_read_ns_ = wall_ns();
-    if (n == 1 && (p.revents & POLLIN) != 0) {
-        char buf[4096];
-        const ssize_t got = ::read(in_fd_, buf, sizeof buf);
-        if (got > 0) decoder_.feed(std::string_view(buf, static_cast<std::size_t>(got)), last_read_ns_ / 1'000'000, keys_);
-        else if (got == 0 || errno != EINTR) input_dead_ = true;
-    } else if (n == 1) {
-        input_dead_ = true;  // hang-up or error: nothing more will come
+    if (n == 1) {
+        ssize_t got = 0;
+        if ((p.revents & POLLIN) != 0) {
+            char buf[4096];
+            got = ::read(in_fd_, buf, sizeof buf);
+            if (got > 0)
+                decoder_.feed(std::string_view(buf, static_cast<std::size_t>(got)), last_read_ns_ / 1'000'000, keys_);
+            else if (got < 0 && (errno == EIO || errno == EBADF))
+                input_dead_ = true;
+        }
+        // Hang-up or error: once what was sent before it is read, nothing more will come.
+        // (In raw mode a read of nothing alone is no end of file.)
+        if (got <= 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) input_dead_ = true;
     }
     decoder_.expire(last_read_ns_ / 1'000'000, keys_);
     for (const KeyEvent& k : keys_) m.queue_key(pc::KeyStroke{set1_bytes(k)});
