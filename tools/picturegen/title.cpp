@@ -110,6 +110,9 @@ void draw_headland(Canvas& c, const TitleRamps& r) {
             const double right_edge = cliff_top(x + 2) > y ? 1.0 : 0.0;
             double t = 0.05 + 0.55 * rock * (1 - 0.6 * smoothstep(0, 50, into));
             t += 0.45 * std::max(0.0, 1 - into / 2.5) + 0.35 * right_edge * (1 - smoothstep(0, 30, into));
+            // Ledges of rock catch the light on their upper faces.
+            const double strata = fbm(x / 30.0, y / 2.2, 57, 3);
+            if (strata > 0.62 && fbm(x / 30.0, (y - 1) / 2.2, 57, 3) <= 0.62) t += 0.25 * (0.4 + x / 200.0);
             c.shade(x, y, r.cliff, t);
         }
     }
@@ -137,7 +140,10 @@ void draw_town(Canvas& c, const TitleRamps& r) {
                 if (y < top && std::abs(x - mid) > (y - (top - h.roof)) * (h.w / 2.0) / h.roof) continue;
                 const bool roof = y < top;
                 const double side = (x - h.x) / static_cast<double>(h.w);
-                c.shade(x, y, r.town, roof ? 0.12 + 0.35 * side : 0.2 + 0.4 * side);
+                // Lit from the sunset on the right; the eaves cast a shadow on the wall.
+                const bool edge = x == h.x || (roof && std::abs(x - mid) + 1 > (y - (top - h.roof)) * (h.w / 2.0) / h.roof);
+                const double wall = y < top + 2 ? 0.25 : 0.42 + 0.4 * side;
+                c.shade(x, y, r.town, edge ? 0.05 : roof ? 0.15 + 0.5 * side * side : wall);
             }
         for (int wx = h.x + 3; wx + 3 < h.x + h.w; wx += 7)
             for (int wy = top + 4; wy + 4 < ground; wy += 8) {
@@ -147,13 +153,18 @@ void draw_town(Canvas& c, const TitleRamps& r) {
             }
     }
     // The quay and the pier that runs out into the harbour, with their reflections of light.
+    constexpr int kQuayEnd = 150, kPierEnd = 214;
+    auto rock = [&](int x, int y) { return c.at(x, y) >= r.cliff.first && c.at(x, y) < r.cliff.first + r.cliff.count; };
+    for (int y = ground + 5; y < Canvas::kHeight; ++y)
+        for (int x = kQuayEnd; x < kPierEnd; ++x)
+            if (rock(x, y)) c.shade(x, y, r.sea, 0.1 + 0.25 * fbm(x / 20.0, y / 2.0, 73, 3));
     for (int y = ground; y < ground + 5; ++y)
-        for (int x = 0; x < 210; ++x)
-            if (x < 128 || y < ground + 2) c.shade(x, y, r.town, y == ground ? 0.55 : 0.15);
-    for (int x = 130; x < 210; x += 9)
+        for (int x = 0; x < kPierEnd; ++x)
+            if (x < kQuayEnd || y < ground + 2) c.shade(x, y, r.town, y == ground ? 0.6 : 0.15);
+    for (int x = kQuayEnd + 2; x < kPierEnd; x += 9)
         for (int y = ground + 2; y < ground + 12; ++y) c.shade(x, y, r.town, 0.1);
     for (int y = ground + 5; y < Canvas::kHeight; ++y)
-        for (int x = 0; x < 128; ++x) {
+        for (int x = 0; x < kQuayEnd; ++x) {
             const double wave = fbm(x / 20.0, y / 2.0, 73, 3);
             c.shade(x, y, r.sea, 0.1 + 0.25 * wave);
             if (c.at(x, ground - 8) >= r.window.first && c.at(x, ground - 8) < r.window.first + r.window.count &&
