@@ -49,6 +49,8 @@ public:
     std::vector<std::uint8_t> run() {
         std::vector<std::uint8_t> out;
         std::string body = s_;
+        // A byte order mark that an editor put in front of UTF-8 text is not part of it.
+        if (enc_ == TextEncoding::Utf8 && body.rfind("\xEF\xBB\xBF", 0) == 0) body.erase(0, 3);
         if (!body.empty() && body.back() == '\n') body.pop_back();
         if (!body.empty() && body.back() == '\r') body.pop_back();
         end_ = body.size();

@@ -99,7 +99,7 @@ private:
 Settings parse_settings(const std::string& text, const std::string& file_name) {
     Settings s;
     Parser p(file_name);
-    std::istringstream in(text);
+    std::istringstream in(text.rfind("\xEF\xBB\xBF", 0) == 0 ? text.substr(3) : text);
     std::map<std::string, bool> seen;
     std::string raw;
     while (std::getline(in, raw)) {

@@ -28,6 +28,7 @@ TEST(ScrollMarkup, ReadsCharactersCodesAndOperands) {
         {"ONE\nTWO", {'O', 'N', 'E', ' ', 'T', 'W', 'O'}},
         {"A\r\nB\r\n", {'A', ' ', 'B'}},
         {"caf\xC3\xA9 \xE2\x96\x88", {'c', 'a', 'f', 0x82, ' ', 0xDB}},  // é, full block
+        {"\xEF\xBB\xBFOK", {'O', 'K'}},                                 // byte order mark
     };
     for (const Case& c : cases) EXPECT_EQ(utf8(c.text), c.bytes) << c.text;
 }

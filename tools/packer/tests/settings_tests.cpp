@@ -14,6 +14,7 @@ TEST(Settings, NamesAndNumbersMeanTheSameStoredValues) {
     EXPECT_EQ(named.entry_effect, 4);
     EXPECT_EQ(parse_settings("entry_effect = 0", "s").entry_effect, 0);
     EXPECT_EQ(parse_settings("exit_effect = 9", "s").exit_effect, 9);
+    EXPECT_EQ(parse_settings("\xEF\xBB\xBFscroll_speed = 5", "s").scroll_speed, 5);  // byte order mark
 }
 
 TEST(Settings, FormattedSettingsReadBackEqual) {
