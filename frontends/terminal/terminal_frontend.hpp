@@ -11,19 +11,14 @@
 #include "frontends/terminal/key_decoder.hpp"
 #include "frontends/terminal/screen_writer.hpp"
 #include "frontends/terminal/terminfo_keys.hpp"
+#include "frontends/terminal/text_frame.hpp"
 #include "frontends/terminal/tty.hpp"
 #include "pc/render.hpp"
 
 namespace frontends::term {
 
-inline constexpr int kTextCols = 80;
-inline constexpr int kTextRows = 25;
-
 // "vokapp needs a terminal of at least 80x25 characters; this one has 79x24. ..."
 std::string too_small_message(const std::string& program, tty::Size size);
-
-// Builds the cells and cursor of a text mode screen, as the monitor shows them this frame.
-void text_screen(const pc::Machine& m, Screen& out, bool blink_phase_matters = true);
 
 class TerminalFrontend final : public Frontend {
 public:
@@ -41,7 +36,6 @@ private:
     using Clock = std::chrono::steady_clock;
 
     void draw(const pc::Machine& m, bool final_frame);
-    bool text_unchanged(const pc::Machine& m);
     void forget_screen();
     bool output_busy() const;
     void send(const std::string& bytes);
@@ -60,8 +54,7 @@ private:
     Screen screen_;
     pc::Image image_;
     std::string out_;
-    std::vector<std::uint8_t> text_inputs_;  // what the last text frame was made from
-    bool screen_known_ = false;
+    TextInputs text_inputs_;
     std::vector<KeyEvent> keys_;
     tty::Size size_{};
     bool opened_ = false;
