@@ -1,5 +1,6 @@
 #include "tools/picturegen/showcase.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -53,7 +54,7 @@ void cycle(Canvas& c, int x, int y, Ramp r, double phase) {
 }
 
 double ridge(double x, double base, double height, unsigned seed) {
-    const double peaks = 1 - std::abs(2 * fbm(x / 70.0, 0.5, seed, 4) - 1);  // sharp crests
+    const double peaks = 1 - std::abs(std::clamp((fbm(x / 45.0, 0.5, seed, 4) - 0.5) * 3.5, -1.0, 1.0));  // sharp crests
     return base - height * (0.3 * fbm(x / 25.0, 1.5, seed + 1, 3) + 1.4 * peaks - 0.5);
 }
 
@@ -86,9 +87,11 @@ void draw_showcase(Canvas& c, Palette& p) {
     for (int x = 0; x < Canvas::kWidth; ++x) {
         const double far = ridge(x, 132, 40, 111);
         for (int y = static_cast<int>(far); y < Canvas::kHeight; ++y) {
-            const double slope = ridge(x + 1, 132, 40, 111) - far;
-            if (y < far + 3 + 9 * noise(x / 7.0, 0, 113) * (1 - (far - 70) / 80.0)) c.shade(x, y, r.snow, 0.4 + slope * 0.4);
-            else c.shade(x, y, r.mountains, 0.55 - (y - far) / 90.0 + slope * 0.2);
+            // Faces that turn to the right catch the aurora's light; the others stay in shade.
+            const double slope = std::clamp((ridge(x - 2, 132, 40, 111) - ridge(x + 2, 132, 40, 111)) / 4.0, -1.0, 1.0);
+            const double lit = slope < 0 ? 0.35 : 0.0;
+            if (y < far + 3 + 9 * noise(x / 7.0, 0, 113) * (1 - (far - 70) / 80.0)) c.shade(x, y, r.snow, 0.35 + lit * 1.5);
+            else c.shade(x, y, r.mountains, 0.3 + lit - (y - far) / 110.0);
         }
         // The near ridge rises to a cliff over the pool, where the water falls.
         const double shoulder = smoothstep(70, 20, std::abs(x - 163.0));
