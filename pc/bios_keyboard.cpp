@@ -185,7 +185,7 @@ void Machine::int16(Regs& r) {
         for (;;) {
             if (auto w = bios_buffer_get(true)) {
                 r.ax = *w;
-                last_empty_key_poll_ns_ = -1;
+                empty_key_polls_ = 0;
                 return;
             }
             advance_to(next_retrace_ns());  // the BIOS halts until the next interrupt
@@ -195,11 +195,19 @@ void Machine::int16(Regs& r) {
         if (auto w = bios_buffer_get(false)) {
             r.ax = *w;
             r.zero = false;
-            last_empty_key_poll_ns_ = -1;
+            empty_key_polls_ = 0;
         } else {
-            // A second empty poll at the same instant is a wait loop: let a frame pass.
-            advance_to(last_empty_key_poll_ns_ == now_ns_ ? next_retrace_ns() : now_ns_);
-            last_empty_key_poll_ns_ = now_ns_;
+            if (empty_key_poll_ns_ != now_ns_) {
+                empty_key_poll_ns_ = now_ns_;
+                empty_key_polls_ = 0;
+            }
+            if (++empty_key_polls_ >= 3) {
+                advance_to(next_retrace_ns());  // a wait loop: let a frame pass
+                empty_key_poll_ns_ = now_ns_;
+                empty_key_polls_ = 1;
+            } else {
+                advance_to(now_ns_);  // still a yield point: the front end may deliver a key
+            }
             r.zero = true;
             if (auto w2 = bios_buffer_get(false)) {
                 r.ax = *w2;

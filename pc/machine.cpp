@@ -28,7 +28,8 @@ void Machine::reset() {
     frames_ = 0;
     last_status_read_ = -1;
     last_status_read_ns_ = -1;
-    last_empty_key_poll_ns_ = -1;
+    empty_key_poll_ns_ = -1;
+    empty_key_polls_ = 0;
     port60_ = 0;
     port61_ = 0;
     interrupts_enabled_ = true;

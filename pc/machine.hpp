@@ -140,7 +140,10 @@ private:
     // poll loop: the clock jumps to the next edge instead of spinning.
     int last_status_read_ = -1;
     std::int64_t last_status_read_ns_ = -1;
-    std::int64_t last_empty_key_poll_ns_ = -1;  // same idea for int 16h AH=01h
+    // Same idea for int 16h AH=01h: a program may ask twice in a row for its own reasons,
+    // but a third empty answer at one instant means it is waiting in a loop.
+    std::int64_t empty_key_poll_ns_ = -1;
+    int empty_key_polls_ = 0;
 
     // keyboard controller and PIC
     std::uint8_t port60_ = 0;

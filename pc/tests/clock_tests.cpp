@@ -54,14 +54,20 @@ TEST_F(ClockTest, HostSeesEveryFrameAndItsDeadlines) {
 }
 
 TEST_F(ClockTest, EmptyKeyPollsAtOneInstantLetAFramePass) {
-    pc::Regs r;
-    r.ax = 0x0100;
-    pc::int16(r);
-    EXPECT_TRUE(r.zero);
-    EXPECT_EQ(m.now_ns(), 0);  // the first poll costs nothing
-    r.ax = 0x0100;
-    pc::int16(r);
-    EXPECT_EQ(m.frames(), 1u);
+    auto poll = [] {
+        pc::Regs r;
+        r.ax = 0x0100;
+        pc::int16(r);
+        return r.zero;
+    };
+    EXPECT_TRUE(poll());
+    EXPECT_TRUE(poll());
+    EXPECT_EQ(m.now_ns(), 0);  // asking twice costs nothing
+    EXPECT_TRUE(poll());
+    EXPECT_EQ(m.frames(), 1u);  // the third time it is a wait loop
+    pc::burn_us(10);
+    EXPECT_TRUE(poll());
+    EXPECT_EQ(m.frames(), 1u);  // time passed in between: a fresh question
 }
 
 } // namespace
