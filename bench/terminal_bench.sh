@@ -49,3 +49,9 @@ echo "the show from 3 s to 13 s: $(awk -v b="$show" 'BEGIN { printf "%.2f", b / 
 echo "frames shown: $(( frames - skipped )) of $frames in 13 s," \
      "$(awk -v f="$frames" -v s="$skipped" 'BEGIN { printf "%.1f", (f - s) / 13 }') a second (goal: at least 30)"
 echo "whole run: $(field stats.txt bytes) bytes, $(field stats.txt written) frames with changes"
+
+echo "== vgaintro, 160x50, a terminal that takes only 200 KB/s"
+VOK_TERMINAL_STATS="$work/slow.txt" "$pty" --size=160x50 --read-rate=200000 --end=10000 -- \
+    "$vgaintro" --frontend=terminal > slow.txt
+echo "frames presented by the machine in 10 s: $(field slow.txt frames) (70 a second when nothing waits)," \
+     "written $(field slow.txt written), skipped $(field slow.txt skipped)"

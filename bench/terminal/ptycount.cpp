@@ -1,8 +1,10 @@
 // Runs a program in a pseudo-terminal of a given size, types bytes at given times and
 // counts what the program writes to the terminal, in time windows.
 //
-//   ptycount [--size=COLSxROWS] [--at=MS:BYTES]... [--mark=MS]... [--end=MS] -- program args...
+//   ptycount [--size=COLSxROWS] [--at=MS:BYTES]... [--mark=MS]... [--end=MS]
+//            [--read-rate=BYTES_PER_S] -- program args...
 //
+// --read-rate makes a slow terminal: the output is taken no faster than that.
 // BYTES may use \e \r \t \n \\ and \xHH. --end sends SIGTERM at that time. The report on
 // standard output has one line per window: "window START_MS END_MS BYTES", then
 // "exit CODE" (or "signal N").
@@ -12,6 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -53,6 +56,7 @@ int main(int argc, char** argv) {
     std::vector<Typing> typing;
     std::vector<long> marks;
     long end_ms = -1;
+    long long read_rate = 0;
     int first = argc;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -66,6 +70,7 @@ int main(int argc, char** argv) {
             typing.push_back({std::stol(a.substr(5, colon - 5)), unescape(a.substr(colon + 1))});
         } else if (a.rfind("--mark=", 0) == 0) marks.push_back(std::stol(a.substr(7)));
         else if (a.rfind("--end=", 0) == 0) end_ms = std::stol(a.substr(6));
+        else if (a.rfind("--read-rate=", 0) == 0) read_rate = std::stoll(a.substr(12));
     }
     if (first >= argc) {
         std::fprintf(stderr, "usage: ptycount [--size=CxR] [--at=MS:BYTES] [--mark=MS] [--end=MS] -- program args\n");
@@ -118,10 +123,21 @@ int main(int argc, char** argv) {
             kill(pid, SIGTERM);
             terminated = true;
         }
+        std::size_t allowed = sizeof buf;
+        if (read_rate > 0) {
+            long long total = 0;
+            for (long long c : counts) total += c;
+            const long long budget = read_rate * t / 1000 - total;
+            allowed = static_cast<std::size_t>(std::max(0LL, std::min<long long>(budget, sizeof buf)));
+            if (allowed == 0) {
+                usleep(2000);
+                continue;
+            }
+        }
         pollfd p{master, POLLIN, 0};
         if (poll(&p, 1, 5) < 0) continue;
         if (p.revents & POLLIN) {
-            const ssize_t n = read(master, buf, sizeof buf);
+            const ssize_t n = read(master, buf, allowed);
             if (n <= 0) break;
             std::size_t w = 0;
             while (w + 1 < bounds.size() && bounds[w + 1] <= t) ++w;

@@ -42,7 +42,10 @@ TerminalFrontend::TerminalFrontend(FrontendConfig config, TerminalDescription de
       writer_(glyph_table()) {}
 
 TerminalFrontend::~TerminalFrontend() {
-    if (opened_ && !closed_) tty::leave();
+    if (opened_ && !closed_) {
+        output_.reset();
+        tty::leave();
+    }
 }
 
 std::int64_t TerminalFrontend::wall_ns() const {
@@ -58,27 +61,21 @@ void TerminalFrontend::open(pc::Machine&) {
     // Entering: application keypad (keypad minus and plus have sequences of their own),
     // no automatic wrap (the last column is written like any other), cursor hidden.
     const std::string enter = keypad_on + "\x1b[?7l\x1b[?25l";
-    // Leaving: end of any synchronized frame, default colours, keypad, wrap, cursor shape
-    // and visibility as the terminal had them by default.
-    const std::string restore = "\x1b[?2026l\x1b[0m" + keypad_off + "\x1b[?7h\x1b[0 q\x1b[?25h";
+    // Leaving: CAN ends a sequence that a signal cut short, then the end of any
+    // synchronized frame, default colours, keypad, wrap, cursor shape and visibility.
+    const std::string restore = "\x18\x1b[?2026l\x1b[0m" + keypad_off + "\x1b[?7h\x1b[0 q\x1b[?25h";
     if (!tty::enter(in_fd_, out_fd_, enter, restore))
         throw StartupError{kExitUsage, config_.program_name + ": standard input is not a terminal"};
     opened_ = true;
+    output_ = std::make_unique<OutputThread>(out_fd_);
     writer_.set_terminal_columns(size_.cols);
     forget_screen();
     wall_start_ = Clock::now();
 }
 
-bool TerminalFrontend::output_busy() const {
-    // The terminal has not yet taken what it was sent: this frame is skipped, the next
-    // one carries its changes.
-    pollfd p{out_fd_, POLLOUT, 0};
-    return ::poll(&p, 1, 0) == 1 && (p.revents & POLLOUT) == 0;
-}
-
-void TerminalFrontend::send(const std::string& bytes) {
-    if (!output_dead_ && !tty::write_all(out_fd_, bytes)) output_dead_ = true;
+void TerminalFrontend::send(std::string bytes) {
     stats_.bytes += bytes.size();
+    if (output_) output_->send(bytes);
 }
 
 void TerminalFrontend::write_stats() const {
@@ -99,7 +96,7 @@ void TerminalFrontend::forget_screen() {
 }
 
 void TerminalFrontend::draw(const pc::Machine& m, bool final_frame) {
-    if (output_dead_) return;
+    if (!output_ || output_->dead()) return;
     if (size_.cols < kTextCols || size_.rows < kTextRows) {
         if (showing_message_) return;
         send("\x1b[0m\x1b[?25l\x1b[H\x1b[2J" + too_small_message(config_.program_name, size_));
@@ -110,7 +107,9 @@ void TerminalFrontend::draw(const pc::Machine& m, bool final_frame) {
     showing_message_ = false;
     const bool graphics = m.video_mode() == kMode13h;
     if (!final_frame && !graphics && text_inputs_.unchanged(m)) return;
-    if (!final_frame && output_busy()) {
+    // The terminal has not yet taken the last frame: this one is skipped, the next one
+    // carries its changes.
+    if (!final_frame && output_->busy()) {
         ++stats_.skipped;
         text_inputs_.forget();  // the next frame draws, changed or not
         return;
@@ -125,7 +124,8 @@ void TerminalFrontend::draw(const pc::Machine& m, bool final_frame) {
     out_.clear();
     writer_.update(screen_, out_);
     if (!out_.empty()) {
-        send(out_);
+        stats_.bytes += out_.size();
+        output_->send(out_);
         ++stats_.written;
     }
 }
@@ -218,7 +218,7 @@ void TerminalFrontend::close(const pc::Machine& m, int) noexcept {
     if (!opened_ || closed_) return;
     closed_ = true;
     try {
-        if (!output_dead_ && size_.cols >= kTextCols && size_.rows >= kTextRows) {
+        if (size_.cols >= kTextCols && size_.rows >= kTextRows) {
             if (m.video_mode() == kMode13h) {
                 send("\x1b[0m\x1b[H\x1b[2J");
             } else {
@@ -231,9 +231,11 @@ void TerminalFrontend::close(const pc::Machine& m, int) noexcept {
                 send("\x1b[" + std::to_string(row + 1) + ";" + std::to_string(col + 1) + "H");
             }
         }
+        output_->drain();
     } catch (...) {
         // Nothing more can be shown; the modes are restored below all the same.
     }
+    output_.reset();
     tty::leave();
     write_stats();
 }

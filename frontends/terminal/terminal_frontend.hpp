@@ -2,6 +2,7 @@
 // The terminal front end: text modes as 80x25 cells in the top-left corner, mode 13h as
 // half blocks scaled to the whole terminal, keys from the terminal's bytes, real-time pacing.
 #include <chrono>
+#include <memory>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "frontends/frontend.hpp"
 #include "frontends/terminal/halfblock.hpp"
 #include "frontends/terminal/key_decoder.hpp"
+#include "frontends/terminal/output_thread.hpp"
 #include "frontends/terminal/screen_writer.hpp"
 #include "frontends/terminal/terminfo_keys.hpp"
 #include "frontends/terminal/text_frame.hpp"
@@ -37,8 +39,7 @@ private:
 
     void draw(const pc::Machine& m, bool final_frame);
     void forget_screen();
-    bool output_busy() const;
-    void send(const std::string& bytes);
+    void send(std::string bytes);
     void write_stats() const;
     void read_keys(pc::Machine& m, int timeout_ns);
     void handle_events(pc::Machine& m);
@@ -54,12 +55,12 @@ private:
     Screen screen_;
     pc::Image image_;
     std::string out_;
+    std::unique_ptr<OutputThread> output_;  // while open
     TextInputs text_inputs_;
     std::vector<KeyEvent> keys_;
     tty::Size size_{};
     bool opened_ = false;
     bool closed_ = false;
-    bool output_dead_ = false;
     bool input_dead_ = false;
     bool showing_message_ = false;
     Clock::time_point wall_start_{};
