@@ -33,8 +33,8 @@ public:
     bool vsync() const override { return vsync_; }
     void invalidate() override {}
 
-    void present(const pc::Image& picture, ScaleMode mode, std::vector<std::uint32_t>* window_pixels, int& window_w,
-                 int& window_h) override {
+    void present(const pc::Image& picture, const pc::Image*, const ChangedRows&, ScaleMode mode,
+                 std::vector<std::uint32_t>* window_pixels, int& window_w, int& window_h) override {
         if (!source_ || source_w_ != picture.width || source_h_ != picture.height) {
             if (source_) SDL_DestroyTexture(source_);
             source_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, picture.width,

@@ -9,25 +9,42 @@
 #include <mutex>
 #include <vector>
 
+#include "frontends/sdl/scaling.hpp"
 #include "pc/render.hpp"
 
 namespace frontends::sdl {
 
+// An eventfd: the emulation thread wakes the window thread without a call into SDL or X,
+// and the window thread can wait for it together with the X connection.
+class WakeFd {
+public:
+    WakeFd();
+    ~WakeFd();
+    WakeFd(const WakeFd&) = delete;
+    WakeFd& operator=(const WakeFd&) = delete;
+    void notify();
+    void drain();
+    int fd() const { return fd_; }
+
+private:
+    int fd_ = -1;
+};
+
 struct Mailbox {
     std::mutex mutex;
     std::condition_variable emulation_wake;  // close request, pause change
+    WakeFd window_wake;                      // new frame, end of the run
 
     // guarded by mutex
     pc::Image newest;          // the last finished frame
     bool fresh = false;        // newest not shown yet
+    ChangedRows changes;       // rows in which newest differs from the picture taken before
     std::deque<std::vector<std::uint8_t>> keys;  // set-1 bytes, one key event each
     bool paused = false;
 
     std::atomic<bool> keys_waiting{false};
     std::atomic<int> close_requests{0};
     std::atomic<bool> stop{false};          // the run is over: the window thread ends
-    std::atomic<std::uint32_t> wake_event{0};  // SDL user event that wakes the window thread
-    std::atomic<bool> wake_pending{false};
 
     void push_key(std::vector<std::uint8_t> bytes) {
         if (bytes.empty()) return;

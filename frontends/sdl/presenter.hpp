@@ -20,9 +20,11 @@ public:
     virtual ~Presenter() = default;
     // True when presenting waits for the monitor's vertical blank.
     virtual bool vsync() const = 0;
-    // Shows the picture. With window_pixels, also returns what the window shows.
-    virtual void present(const pc::Image& picture, ScaleMode mode, std::vector<std::uint32_t>* window_pixels,
-                         int& window_w, int& window_h) = 0;
+    // Shows the picture; previous is the picture of the previous call, or null when unknown,
+    // changes the rows in which they can differ.
+    // With window_pixels, also returns what the window shows.
+    virtual void present(const pc::Image& picture, const pc::Image* previous, const ChangedRows& changes, ScaleMode mode,
+                         std::vector<std::uint32_t>* window_pixels, int& window_w, int& window_h) = 0;
     // The window was resized or exposed: the next present redraws everything.
     virtual void invalidate() = 0;
 };

@@ -63,27 +63,30 @@ void SharpScaler::scale_row(const std::uint32_t* src, std::uint32_t* dst) const 
     }
 }
 
-std::vector<SharpScaler::Band> SharpScaler::scale(const std::vector<std::uint32_t>& src, int src_w, int src_h,
+std::vector<SharpScaler::Band> SharpScaler::scale(const std::vector<std::uint32_t>& src,
+                                                  const std::vector<std::uint32_t>* previous,
+                                                  const ChangedRows& changes, int src_w, int src_h,
                                                   const ScalePlan& plan, std::vector<std::uint32_t>& out, int out_w,
                                                   int out_h) {
     std::vector<Band> bands;
     const bool same_geometry = src_w == src_w_ && src_h == src_h_ && out_w == out_w_ && out_h == out_h_ &&
-                               plan.picture == picture_ && previous_.size() == src.size() &&
-                               out.size() == static_cast<std::size_t>(out_w) * out_h;
+                               plan.picture == picture_ && out.size() == static_cast<std::size_t>(out_w) * out_h;
     if (!same_geometry) {
         build_taps(plan, src_w, src_h, out_w, out_h);
         out.assign(static_cast<std::size_t>(out_w) * out_h, 0);
-        previous_.clear();
+        valid_ = false;
     }
-    if (previous_.empty()) bands.push_back(Band{0, out_h});
-    std::vector<bool> changed(static_cast<std::size_t>(src_h), previous_.empty());
-    if (!previous_.empty()) {
+    if (!previous || previous->size() != src.size()) valid_ = false;
+    if (!valid_) bands.push_back(Band{0, out_h});
+    std::vector<bool> changed(static_cast<std::size_t>(src_h), !valid_);
+    if (valid_) {
         for (int y = 0; y < src_h; ++y) {
+            if (!changes.contains(y)) continue;
             const std::size_t at = static_cast<std::size_t>(y) * src_w;
-            changed[y] = std::memcmp(&src[at], &previous_[at], static_cast<std::size_t>(src_w) * 4) != 0;
+            changed[y] = std::memcmp(&src[at], &(*previous)[at], static_cast<std::size_t>(src_w) * 4) != 0;
         }
     }
-    previous_ = src;
+    valid_ = true;
 
     // Clip the picture to the output (a window smaller than the integer picture).
     const int x0 = std::max(0, -picture_.x);

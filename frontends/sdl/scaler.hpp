@@ -12,15 +12,18 @@ namespace frontends::sdl {
 class SharpScaler {
 public:
     // Scales src (src_w x src_h, 0x00RRGGBB) into out (out_w x out_h) at plan.picture,
-    // the rest black. With the same sizes as the previous call only the output rows fed by
-    // changed source rows are rewritten; they are returned as [first, last) bands.
+    // the rest black. previous is the source of the previous call (or null): with the same
+    // sizes as then, only the output rows fed by source rows that differ from it are
+    // rewritten; where changes says which rows those can be, only they are compared.
+    // Returns the rewritten rows as [first, last) bands.
     struct Band {
         int first = 0, last = 0;
     };
-    std::vector<Band> scale(const std::vector<std::uint32_t>& src, int src_w, int src_h, const ScalePlan& plan,
-                            std::vector<std::uint32_t>& out, int out_w, int out_h);
+    std::vector<Band> scale(const std::vector<std::uint32_t>& src, const std::vector<std::uint32_t>* previous,
+                            const ChangedRows& changes, int src_w, int src_h, const ScalePlan& plan, std::vector<std::uint32_t>& out, int out_w,
+                            int out_h);
     // Forget the previous picture: the next call redoes everything.
-    void invalidate() { previous_.clear(); }
+    void invalidate() { valid_ = false; }
 
 private:
     struct Tap {
@@ -31,7 +34,7 @@ private:
     void scale_row(const std::uint32_t* src, std::uint32_t* dst) const;
 
     std::vector<Tap> x_taps_, y_taps_;
-    std::vector<std::uint32_t> previous_;
+    bool valid_ = false;  // out holds the scaled previous source
     std::vector<std::uint32_t> row_a_, row_b_;
     int src_w_ = 0, src_h_ = 0, out_w_ = 0, out_h_ = 0;
     Rect picture_{};

@@ -58,14 +58,20 @@ public:
 
     void present(const pc::Machine& m) override {
         if (!frame_log_path_.empty()) frame_times_.push_back(Clock::now());
-        if (!snapshot_.update(m)) return;  // the picture is what it was
+        sdl::ChangedRows changes;
+        if (!snapshot_.update(m, changes)) return;  // the picture is what it was
         pc::render(m, image_);
         {
             std::lock_guard lock(mailbox_.mutex);
             std::swap(mailbox_.newest, image_);
+            if (mailbox_.fresh) {
+                mailbox_.changes.add(changes);  // the window skipped a picture
+            } else {
+                mailbox_.changes = changes;
+            }
             mailbox_.fresh = true;
         }
-        wake_window();
+        mailbox_.window_wake.notify();
     }
 
     void pump(pc::Machine& m) override {
@@ -122,19 +128,13 @@ public:
     }
 
 private:
-    void wake_window() {
-        const std::uint32_t type = mailbox_.wake_event;
-        if (type == 0 || mailbox_.wake_pending.exchange(true)) return;
-        SDL_Event ev{};
-        ev.type = type;
-        if (SDL_PushEvent(&ev) != 1) mailbox_.wake_pending = false;
-    }
-
     void stop_window() noexcept {
         if (!thread_.joinable()) return;
-        mailbox_.stop = true;
-        mailbox_.wake_pending = false;
-        wake_window();
+        {
+            std::lock_guard lock(mailbox_.mutex);
+            mailbox_.stop = true;
+        }
+        mailbox_.window_wake.notify();
         thread_.join();
     }
 

@@ -1,5 +1,8 @@
 #include "frontends/sdl/window.hpp"
 
+#include <SDL_syswm.h>
+#include <poll.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +16,10 @@
 namespace frontends::sdl {
 
 using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+// How often host input is collected while no frame comes: short against a key's travel.
+constexpr auto kInputPoll = 8ms;
 
 bool display_named() {
     const char* x11 = std::getenv("DISPLAY");
@@ -40,10 +47,6 @@ std::string Window::open() {
     if (!display_named()) return "no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return std::string("no display: ") + SDL_GetError();
     if (!real_display()) return "no display";
-    const Uint32 wake = SDL_RegisterEvents(1);
-    if (wake == static_cast<Uint32>(-1)) return "no SDL user event left";
-    mailbox_.wake_event = wake;
-
     SDL_Rect usable{0, 0, 1024, 768};
     SDL_GetDisplayUsableBounds(0, &usable);
     const Size size = default_window_size(usable.w, usable.h);
@@ -68,38 +71,52 @@ std::string Window::open() {
 }
 
 void Window::run() {
+    // The emulation thread never calls SDL: it leaves frames in the mailbox and signals the
+    // wake descriptor. Meanwhile this thread sleeps in poll() on that descriptor and the X
+    // connection, so it runs only for input and frames; elsewhere it looks for input every
+    // kInputPoll.
+    const int display_fd = display_connection_fd();
     while (!mailbox_.stop) {
-        // Without vsync the presents are paced by the monitor's refresh period instead.
-        int timeout_ms = 500;
-        const bool frame_waiting = redraw_ || screenshot_due_ || [&] {
-            std::lock_guard lock(mailbox_.mutex);
-            return mailbox_.fresh;
-        }();
-        const auto next_present = last_present_ + refresh_period_;
-        const auto now = Clock::now();
-        if (frame_waiting) {
-            timeout_ms = vsync_ || now >= next_present
-                             ? 0
-                             : static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(next_present - now).count());
-        }
         SDL_Event ev;
-        if (timeout_ms == 0 ? SDL_PollEvent(&ev) : SDL_WaitEventTimeout(&ev, timeout_ms)) {
-            handle(ev);
-            while (SDL_PollEvent(&ev)) handle(ev);
-        }
+        while (SDL_PollEvent(&ev)) handle(ev);
         if (mailbox_.stop) break;
-        const bool due = vsync_ || Clock::now() >= last_present_ + refresh_period_;
-        if (!due) continue;
-        take_newest();
-        if (redraw_ || screenshot_due_) draw();
+
+        // Without vsync the presents are paced by the monitor's refresh period instead.
+        const auto next_present = vsync_ ? Clock::time_point{} : last_present_ + refresh_period_;
+        const auto now = Clock::now();
+        bool waiting = redraw_ || screenshot_due_;
+        {
+            std::lock_guard lock(mailbox_.mutex);
+            waiting = waiting || mailbox_.fresh;
+        }
+        if (waiting && now >= next_present) {
+            take_newest();
+            draw();
+            continue;
+        }
+        int timeout_ms = display_fd >= 0 ? 1000 : static_cast<int>(kInputPoll.count());
+        if (waiting) {
+            const auto until = std::chrono::ceil<std::chrono::milliseconds>(next_present - now).count();
+            timeout_ms = std::min<int>(timeout_ms, static_cast<int>(until));
+        }
+        pollfd fds[2] = {{mailbox_.window_wake.fd(), POLLIN, 0}, {display_fd, POLLIN, 0}};
+        // A frame that arrives while one waits for its present time is taken then.
+        fds[0].fd = waiting ? -1 : mailbox_.window_wake.fd();
+        if (::poll(fds, display_fd >= 0 ? 2 : 1, timeout_ms) > 0 && fds[0].revents) mailbox_.window_wake.drain();
     }
 }
 
+int Window::display_connection_fd() const {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window_, &info)) return -1;
+#if defined(SDL_VIDEO_DRIVER_X11)
+    if (info.subsystem == SDL_SYSWM_X11) return ConnectionNumber(info.info.x11.display);
+#endif
+    return -1;
+}
+
 void Window::handle(const SDL_Event& ev) {
-    if (ev.type == mailbox_.wake_event) {
-        mailbox_.wake_pending = false;
-        return;
-    }
     switch (ev.type) {
     case SDL_QUIT:
         ++mailbox_.close_requests;
@@ -198,7 +215,13 @@ void Window::take_newest() {
     std::lock_guard lock(mailbox_.mutex);
     if (!mailbox_.fresh) return;
     mailbox_.fresh = false;
+    // Three pictures rotate: the mailbox's, the one on screen, the one before it. Nothing
+    // is copied, and the emulation thread never touches the two kept here.
+    std::swap(previous_, shown_);
     std::swap(shown_, mailbox_.newest);
+    changes_ = mailbox_.changes;
+    previous_known_ = presented_;
+    presented_ = false;
     redraw_ = true;
 }
 
@@ -208,7 +231,10 @@ void Window::draw() {
     if (shown_.pixels.empty()) return;
     std::vector<std::uint32_t> window_pixels;
     int window_w = 0, window_h = 0;
-    presenter_->present(shown_, mode_, screenshot ? &window_pixels : nullptr, window_w, window_h);
+    presenter_->present(shown_, previous_known_ ? &previous_ : nullptr, changes_, mode_,
+                        screenshot ? &window_pixels : nullptr, window_w, window_h);
+    previous_known_ = false;  // until the next picture arrives: shown_ is what was presented
+    presented_ = true;
     last_present_ = Clock::now();
     if (screenshot) write_screenshot(window_pixels, window_w, window_h);
 }

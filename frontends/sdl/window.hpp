@@ -44,6 +44,7 @@ private:
     void draw();
     void write_screenshot(const std::vector<std::uint32_t>& window_pixels, int window_w, int window_h);
     void update_title();
+    int display_connection_fd() const;  // the X connection, or -1
 
     std::string title_;
     ScaleMode mode_;
@@ -51,6 +52,10 @@ private:
     SDL_Window* window_ = nullptr;
     std::unique_ptr<Presenter> presenter_;
     pc::Image shown_;                  // the picture on screen, 320x400 or 720x400
+    pc::Image previous_;               // the picture shown before it
+    bool previous_known_ = false;      // previous_ is what the presenter showed last
+    bool presented_ = false;           // shown_ has been presented
+    ChangedRows changes_;              // rows in which shown_ differs from previous_
     bool vsync_ = false;
     std::chrono::nanoseconds refresh_period_{16'666'667};
     std::chrono::steady_clock::time_point last_present_{};
