@@ -16,4 +16,4 @@ code=0
 end=$(date +%s.%N)
 [ "$code" -eq 124 ] || { echo "unexpected exit code $code" >&2; exit 1; }
 [ -s "$out/end.png" ] || { echo "no screenshot written" >&2; exit 1; }
-echo "60 s of show headless with a screenshot: $(echo "$end - $start" | bc) s wall time (goal < 0.3 s)"
+echo "60 s of show headless with a screenshot: $(awk "BEGIN { print $end - $start }") s wall time (goal < 0.3 s)"
