@@ -157,7 +157,11 @@ TEST(TerminalVokapp, CtrlCIsCtrlBreakAndSuspendResumeRedraws) {
     REQUIRE_PROGRAM(exe);
     TempDir dir, side;
     TmuxSession t(80, 25, dir.path);
-    start(t, exe, side.path);
+    // Started as a job of the interactive shell itself, as a user starts it.
+    const std::string file = shell_quote((side.path / "before").string());
+    t.command("stty -a > " + file + "; clear");
+    ASSERT_TRUE(t.wait_for([&] { return !read_file(side.path / "before").empty(); }));
+    t.command(shell_quote(exe.string()) + " --frontend=terminal");
     ASSERT_TRUE(t.wait_for_text("Press Any Key")) << t.capture();
     t.type("x");
     ASSERT_TRUE(t.wait_for_text("Handle")) << t.capture();
@@ -167,6 +171,9 @@ TEST(TerminalVokapp, CtrlCIsCtrlBreakAndSuspendResumeRedraws) {
     ASSERT_TRUE(t.wait_for_text("Handle")) << "no redraw after fg: " << t.capture();
     EXPECT_EQ(read_file(side.path / "stopped"), read_file(side.path / "before"));
     t.keys("C-c");
+    ASSERT_TRUE(t.wait_for([&] { return t.capture().find("Handle") == std::string::npos; }, 10000)) << t.capture();
+    t.command("echo $? > " + shell_quote((side.path / "rc").string()) + "; stty -a > " +
+              shell_quote((side.path / "after").string()));
     ASSERT_TRUE(t.wait_for([&] { return ended(side.path); }, 10000)) << t.capture();
     EXPECT_EQ(read_file(side.path / "rc"), "255\n");
     EXPECT_EQ(read_file(side.path / "before"), read_file(side.path / "after"));
