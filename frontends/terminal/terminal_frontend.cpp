@@ -230,6 +230,8 @@ void TerminalFrontend::close(const pc::Machine& m, int) noexcept {
                 const std::uint32_t col = cell < kTextCols * kTextRows ? cell % kTextCols : 0;
                 send("\x1b[" + std::to_string(row + 1) + ";" + std::to_string(col + 1) + "H");
             }
+        } else {
+            send("\r\n");  // the shell starts below the message about the size
         }
         output_->drain();
     } catch (...) {
