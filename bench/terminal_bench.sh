@@ -51,7 +51,7 @@ echo "frames shown: $(( frames - skipped )) of $frames in 13 s," \
 echo "whole run: $(field stats.txt bytes) bytes, $(field stats.txt written) frames with changes"
 
 echo "== vgaintro, 160x50, a terminal that takes only 200 KB/s"
-VOK_TERMINAL_STATS="$work/slow.txt" "$pty" --size=160x50 --read-rate=200000 --end=10000 -- \
+VOK_TERMINAL_STATS="$work/slow_stats.txt" "$pty" --size=160x50 --read-rate=200000 --end=10000 -- \
     "$vgaintro" --frontend=terminal > slow.txt
-echo "frames presented by the machine in 10 s: $(field slow.txt frames) (70 a second when nothing waits)," \
-     "written $(field slow.txt written), skipped $(field slow.txt skipped)"
+echo "frames presented by the machine in 10 s: $(field slow_stats.txt frames) (70 a second when nothing waits)," \
+     "written $(field slow_stats.txt written), skipped $(field slow_stats.txt skipped)"
