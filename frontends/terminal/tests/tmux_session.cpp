@@ -44,17 +44,22 @@ bool tmux_available() {
 
 TmuxSession::TmuxSession(int cols, int rows, const fs::path& cwd) {
     static int counter = 0;
-    socket_ = "vokterm-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+    socket_ = (fs::temp_directory_path() / ("vokterm-" + std::to_string(::getpid()) + "-" + std::to_string(counter++)))
+                  .string();
     // A plain shell with a short prompt, no user configuration of tmux or bash.
     tmux("-f /dev/null new-session -d -x " + std::to_string(cols) + " -y " + std::to_string(rows) + " -c " +
          shell_quote(cwd.string()) + " " + shell_quote("env PS1='$ ' bash --norc --noprofile"));
     wait_for([this] { return capture().find("$ ") != std::string::npos; }, 5000);
 }
 
-TmuxSession::~TmuxSession() { tmux("kill-server"); }
+TmuxSession::~TmuxSession() {
+    tmux("kill-server");
+    std::error_code ec;
+    fs::remove(socket_, ec);  // a killed server leaves its socket behind
+}
 
 std::string TmuxSession::tmux(const std::string& args) {
-    return run_command("tmux -L " + socket_ + " " + args + " 2>/dev/null");
+    return run_command("tmux -S " + shell_quote(socket_) + " " + args + " 2>/dev/null");
 }
 
 void TmuxSession::type(const std::string& text) { tmux("send-keys -l -- " + shell_quote(text)); }
