@@ -38,12 +38,14 @@ echo "== vgaintro, 10 s"
 pid=$!
 start_ns=$(date +%s%N)
 focus vgaintro >/dev/null
+queued_before=$(awk '{print $2}' "/proc/$pid/schedstat")
 sleep 10
-ticks=$(cpu_ticks $pid)
+queued_ns=$(( $(awk '{print $2}' "/proc/$pid/schedstat" 2>/dev/null || echo 0) - queued_before ))
+ticks=$(cpu_ticks $pid) || { wait $pid; echo "vgaintro ended early with exit code $?:"; cat "$work/intro.err"; exit 1; }
 wall_ns=$(( $(date +%s%N) - start_ns ))
 xdotool key KP_Subtract
 wait $pid || true
-python3 - "$work/frames.txt" "$ticks" "$hz" "$wall_ns" <<'PY'
+python3 - "$work/frames.txt" "$ticks" "$hz" "$wall_ns" "$queued_ns" <<'PY'
 import sys
 times = [int(l) for l in open(sys.argv[1]) if l.strip()]
 ticks, hz, wall_ns = int(sys.argv[2]), int(sys.argv[3]), int(sys.argv[4])
@@ -55,6 +57,9 @@ mean = sum(steady) / len(steady)
 period = 1000 / 70.086
 print(f"frames: {len(steady)} intervals, mean {mean:.4f} ms (goal {period:.4f}, off by {100 * (mean - period) / period:+.3f}%)")
 print(f"        max {max(steady):.3f} ms, over two frames: {sum(1 for v in steady if v > 2 * period)}")
+# Time the emulation thread stood ready to run while other processes held the CPUs: on a
+# shared machine the long intervals come from there.
+print(f"        the emulation thread waited {int(sys.argv[5]) / 1e6:.0f} ms for a CPU in those 10 s")
 PY
 
 echo "== vokapp waiting on the first form page, 10 s"

@@ -33,21 +33,28 @@ constexpr std::uint32_t to_rgb(const Rgb6& c) {
            static_cast<std::uint32_t>(dac_to_8bit(c.g)) << 8 | dac_to_8bit(c.b);
 }
 
-void resize(Image& out, int width, int height) {
+// Sizes out for the mode; false when it had to change (its old lines are no use then).
+bool resize(Image& out, int width, int height) {
+    const std::size_t size = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    const bool kept = out.width == width && out.height == height && out.pixels.size() == size;
     out.width = width;
     out.height = height;
-    out.pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    out.pixels.resize(size);
+    return kept;
 }
 
-void render_mode13(const Machine& m, Image& out) {
-    resize(out, kGraphicsWidth, kScanLines);
+void render_mode13(const Machine& m, Image& out, int first_line, int last_line) {
+    if (!resize(out, kGraphicsWidth, kScanLines)) {
+        first_line = 0;
+        last_line = kScanLines;
+    }
     std::array<std::uint32_t, 256> colours{};
     for (std::size_t i = 0; i < colours.size(); ++i) colours[i] = to_rgb(m.dac().entries[i]);
 
     const std::uint8_t* vram = m.graphics_memory();
     const std::uint32_t start = static_cast<std::uint32_t>(m.crtc().start_address()) * 4;
     const int split = std::min<int>(m.crtc().line_compare(), kScanLines);
-    for (int line = 0; line < kScanLines; ++line) {
+    for (int line = std::max(first_line, 0); line < std::min(last_line, kScanLines); ++line) {
         const bool upper = line < split;
         const std::uint32_t row = static_cast<std::uint32_t>(upper ? line : line - split) / 2;
         const std::uint32_t base = (upper ? start : 0) + row * kGraphicsWidth;
@@ -59,10 +66,13 @@ void render_mode13(const Machine& m, Image& out) {
     }
 }
 
-void render_text(const Machine& m, Image& out) {
+void render_text(const Machine& m, Image& out, int first_line, int last_line) {
     const int columns = m.text_columns();
     const int rows = m.text_rows();
-    resize(out, columns * kCellWidth, rows * kCellHeight);
+    if (!resize(out, columns * kCellWidth, rows * kCellHeight)) {
+        first_line = 0;
+        last_line = rows * kCellHeight;
+    }
     const auto colours = text_colours(m);
     const Crtc& crtc = m.crtc();
     const bool blink_enabled = m.attribute().blink_enabled;
@@ -73,7 +83,9 @@ void render_text(const Machine& m, Image& out) {
     const std::uint32_t cursor_cell = (crtc.cursor_location() - start) & 0xFFFF;
     const std::uint8_t* vram = m.text_memory();
 
-    for (int row = 0; row < rows; ++row) {
+    const int first_row = std::max(first_line, 0) / kCellHeight;
+    const int last_row = std::min((last_line + kCellHeight - 1) / kCellHeight, rows);
+    for (int row = first_row; row < last_row; ++row) {
         for (int col = 0; col < columns; ++col) {
             const std::uint32_t cell = static_cast<std::uint32_t>(row * columns + col);
             const std::uint32_t offset = ((start + cell) * 2) % kTextWindowBytes;
@@ -112,11 +124,13 @@ std::array<std::uint32_t, 16> text_colours(const Machine& m) {
     return out;
 }
 
-void render(const Machine& m, Image& out) {
+void render(const Machine& m, Image& out) { render_lines(m, out, 0, kScanLines); }
+
+void render_lines(const Machine& m, Image& out, int first_line, int last_line) {
     if (m.video_mode() == 0x13) {
-        render_mode13(m, out);
+        render_mode13(m, out, first_line, last_line);
     } else {
-        render_text(m, out);
+        render_text(m, out, first_line, last_line);
     }
 }
 

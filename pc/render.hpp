@@ -18,6 +18,9 @@ struct Image {
 
 // Renders the machine's current video state into out (resized as needed).
 void render(const Machine& m, Image& out);
+// Renders only scan lines [first_line, last_line) into out, which keeps its other lines;
+// when out is not of the current mode's size, renders everything instead.
+void render_lines(const Machine& m, Image& out, int first_line, int last_line);
 
 // The 16 text colours as 8-bit RGB through the attribute controller and the DAC.
 std::array<std::uint32_t, 16> text_colours(const Machine& m);

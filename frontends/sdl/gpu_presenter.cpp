@@ -33,7 +33,7 @@ public:
     bool vsync() const override { return vsync_; }
     void invalidate() override {}
 
-    void present(const pc::Image& picture, const pc::Image*, const ChangedRows&, ScaleMode mode,
+    void present(const pc::Image& picture, const std::vector<bool>*, ScaleMode mode,
                  std::vector<std::uint32_t>* window_pixels, int& window_w, int& window_h) override {
         if (!source_ || source_w_ != picture.width || source_h_ != picture.height) {
             if (source_) SDL_DestroyTexture(source_);

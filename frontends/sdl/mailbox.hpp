@@ -48,9 +48,12 @@ struct Mailbox {
 
     void push_key(std::vector<std::uint8_t> bytes) {
         if (bytes.empty()) return;
-        std::lock_guard lock(mutex);
-        keys.push_back(std::move(bytes));
-        keys_waiting = true;
+        {
+            std::lock_guard lock(mutex);
+            keys.push_back(std::move(bytes));
+            keys_waiting = true;
+        }
+        emulation_wake.notify_all();
     }
 };
 

@@ -20,10 +20,10 @@ public:
     virtual ~Presenter() = default;
     // True when presenting waits for the monitor's vertical blank.
     virtual bool vsync() const = 0;
-    // Shows the picture; previous is the picture of the previous call, or null when unknown,
-    // changes the rows in which they can differ.
+    // Shows the picture; changed_rows marks the rows that differ from the previous call's
+    // picture (null: any may).
     // With window_pixels, also returns what the window shows.
-    virtual void present(const pc::Image& picture, const pc::Image* previous, const ChangedRows& changes, ScaleMode mode,
+    virtual void present(const pc::Image& picture, const std::vector<bool>* changed_rows, ScaleMode mode,
                          std::vector<std::uint32_t>* window_pixels, int& window_w, int& window_h) = 0;
     // The window was resized or exposed: the next present redraws everything.
     virtual void invalidate() = 0;

@@ -64,8 +64,7 @@ void SharpScaler::scale_row(const std::uint32_t* src, std::uint32_t* dst) const 
 }
 
 std::vector<SharpScaler::Band> SharpScaler::scale(const std::vector<std::uint32_t>& src,
-                                                  const std::vector<std::uint32_t>* previous,
-                                                  const ChangedRows& changes, int src_w, int src_h,
+                                                  const std::vector<bool>* changed_rows, int src_w, int src_h,
                                                   const ScalePlan& plan, std::vector<std::uint32_t>& out, int out_w,
                                                   int out_h) {
     std::vector<Band> bands;
@@ -76,16 +75,10 @@ std::vector<SharpScaler::Band> SharpScaler::scale(const std::vector<std::uint32_
         out.assign(static_cast<std::size_t>(out_w) * out_h, 0);
         valid_ = false;
     }
-    if (!previous || previous->size() != src.size()) valid_ = false;
+    if (!changed_rows || changed_rows->size() != static_cast<std::size_t>(src_h)) valid_ = false;
     if (!valid_) bands.push_back(Band{0, out_h});
-    std::vector<bool> changed(static_cast<std::size_t>(src_h), !valid_);
-    if (valid_) {
-        for (int y = 0; y < src_h; ++y) {
-            if (!changes.contains(y)) continue;
-            const std::size_t at = static_cast<std::size_t>(y) * src_w;
-            changed[y] = std::memcmp(&src[at], &(*previous)[at], static_cast<std::size_t>(src_w) * 4) != 0;
-        }
-    }
+    const std::vector<bool> all(static_cast<std::size_t>(src_h), true);
+    const std::vector<bool>& changed = valid_ ? *changed_rows : all;
     valid_ = true;
 
     // Clip the picture to the output (a window smaller than the integer picture).

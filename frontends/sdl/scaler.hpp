@@ -12,15 +12,14 @@ namespace frontends::sdl {
 class SharpScaler {
 public:
     // Scales src (src_w x src_h, 0x00RRGGBB) into out (out_w x out_h) at plan.picture,
-    // the rest black. previous is the source of the previous call (or null): with the same
-    // sizes as then, only the output rows fed by source rows that differ from it are
-    // rewritten; where changes says which rows those can be, only they are compared.
-    // Returns the rewritten rows as [first, last) bands.
+    // the rest black. changed marks the source rows that differ from the previous call's
+    // source (null: any may): with the same sizes as then, only the output rows they feed
+    // are rewritten. Returns the rewritten rows as [first, last) bands.
     struct Band {
         int first = 0, last = 0;
     };
-    std::vector<Band> scale(const std::vector<std::uint32_t>& src, const std::vector<std::uint32_t>* previous,
-                            const ChangedRows& changes, int src_w, int src_h, const ScalePlan& plan, std::vector<std::uint32_t>& out, int out_w,
+    std::vector<Band> scale(const std::vector<std::uint32_t>& src, const std::vector<bool>* changed, int src_w,
+                            int src_h, const ScalePlan& plan, std::vector<std::uint32_t>& out, int out_w,
                             int out_h);
     // Forget the previous picture: the next call redoes everything.
     void invalidate() { valid_ = false; }

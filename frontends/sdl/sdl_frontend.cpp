@@ -3,6 +3,7 @@
 // frame at the monitor's rate, so neither waits for the other.
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -28,6 +29,11 @@ constexpr int kExitNoDisplay = 69;  // service unavailable
 // Further behind than this (a suspended process, a debugger) the clock starts afresh
 // instead of racing through the missed frames.
 constexpr auto kMaxLag = 250ms;
+// A text picture that the program has left alone for this many frames (the cursor may
+// blink) counts as standing still.
+constexpr int kIdleFrames = 16;
+// Retraces per wake-up while the picture stands still: the cursor's blink period.
+constexpr std::int64_t kIdleBatchFrames = 8;
 
 class SdlFrontend final : public Frontend {
 public:
@@ -59,13 +65,36 @@ public:
     void present(const pc::Machine& m) override {
         if (!frame_log_path_.empty()) frame_times_.push_back(Clock::now());
         sdl::ChangedRows changes;
-        if (!snapshot_.update(m, changes)) return;  // the picture is what it was
-        pc::render(m, image_);
+        const bool changed = snapshot_.update(m, changes);
+        // Only text pictures stand still: in mode 13h a pause belongs to the animation, whose
+        // next frame has to come on time.
+        const bool still = !snapshot_.content_changed() && m.video_mode() != 0x13;
+        unchanged_frames_ = still ? unchanged_frames_ + 1 : 0;
+        if (!changed) return;  // the picture is what it was
+        // The emulation thread keeps its own canvas and redraws only the rows that changed;
+        // those rows, and only those, go to the mailbox.
+        const int old_w = canvas_.width, old_h = canvas_.height;
+        if (changes.known) {
+            pc::render_lines(m, canvas_, changes.first, changes.last);
+        } else {
+            pc::render(m, canvas_);
+        }
+        if (!changes.known || canvas_.width != old_w || canvas_.height != old_h) {
+            changes = sdl::ChangedRows{true, 0, canvas_.height};
+        }
         {
             std::lock_guard lock(mailbox_.mutex);
-            std::swap(mailbox_.newest, image_);
+            pc::Image& newest = mailbox_.newest;
+            if (newest.width != canvas_.width || newest.height != canvas_.height) {
+                newest = canvas_;
+                changes = sdl::ChangedRows{true, 0, canvas_.height};
+            } else {
+                const auto at = static_cast<std::ptrdiff_t>(changes.first) * canvas_.width;
+                const auto end = static_cast<std::ptrdiff_t>(changes.last) * canvas_.width;
+                std::copy(canvas_.pixels.begin() + at, canvas_.pixels.begin() + end, newest.pixels.begin() + at);
+            }
             if (mailbox_.fresh) {
-                mailbox_.changes.add(changes);  // the window skipped a picture
+                mailbox_.changes.add(changes);  // the window has not taken the last one yet
             } else {
                 mailbox_.changes = changes;
             }
@@ -100,19 +129,40 @@ public:
             origin_wall_ = now;
             origin_virtual_ns_ = m.now_ns();
         }
-        auto deadline = origin_wall_ + std::chrono::nanoseconds(t_ns - origin_virtual_ns_);
-        if (deadline < now - kMaxLag) {
+        auto wall = [&](std::int64_t v) { return origin_wall_ + std::chrono::nanoseconds(v - origin_virtual_ns_); };
+        if (wall(t_ns) < now - kMaxLag) {
             origin_wall_ = now;
             origin_virtual_ns_ = t_ns;
             return;
         }
         std::unique_lock lock(mailbox_.mutex);
         const int closes = mailbox_.close_requests;
+        if (!wait_for_wall(lock, wall, t_ns, closes, false)) return;
+        // While the program leaves the picture alone, the thread wakes only at every
+        // kIdleBatchFrames-th retrace and the frames before it follow at once: the same
+        // frames, fewer wake-ups. Those retraces are where the blink counters change, so the
+        // cursor and blinking text keep their times; a key or a close ends the wait at once,
+        // and the first change the program makes of itself shows at most 7 frames late.
+        if (unchanged_frames_ >= kIdleFrames) wait_for_wall(lock, wall, idle_batch_end(t_ns), closes, true);
+    }
+
+    // Waits until the wall clock reaches virtual time v (pauses stretch the wait); false when
+    // a close request came. With keys_end, a waiting key ends the wait too.
+    template <typename Wall>
+    bool wait_for_wall(std::unique_lock<std::mutex>& lock, const Wall& wall, std::int64_t v, int closes,
+                       bool keys_end) {
+        auto deadline = wall(v);
         for (;;) {
-            mailbox_.emulation_wake.wait_until(lock, deadline, [&] {
-                return mailbox_.paused || mailbox_.close_requests != closes;
-            });
-            if (mailbox_.close_requests != closes || !mailbox_.paused) return;
+            // Catching up: no wait, and no system call for one.
+            const bool due = Clock::now() >= deadline;
+            if (due && !mailbox_.paused) return mailbox_.close_requests == closes;
+            if (!due) {
+                mailbox_.emulation_wake.wait_until(lock, deadline, [&] {
+                    return mailbox_.paused || mailbox_.close_requests != closes || (keys_end && mailbox_.keys_waiting);
+                });
+            }
+            if (mailbox_.close_requests != closes) return false;
+            if (!mailbox_.paused) return true;
             // Paused: the clock stands still until Alt+Pause again (or the window closes).
             const auto paused_at = Clock::now();
             mailbox_.emulation_wake.wait(lock, [&] { return !mailbox_.paused || mailbox_.close_requests != closes; });
@@ -120,6 +170,14 @@ public:
             origin_wall_ += paused_for;
             deadline += paused_for;
         }
+    }
+
+    // The start of the first retrace at or after t whose number is a multiple of the batch.
+    static std::int64_t idle_batch_end(std::int64_t t_ns) {
+        auto k = static_cast<std::int64_t>(static_cast<long double>(t_ns) * pc::kFrameRateHz / 1e9L);
+        while (pc::frame_start_ns(k) < t_ns) ++k;
+        k = (k + kIdleBatchFrames - 1) / kIdleBatchFrames * kIdleBatchFrames;
+        return pc::frame_start_ns(k);
     }
 
     void close(const pc::Machine&, int) noexcept override {
@@ -152,8 +210,9 @@ private:
     sdl::Mailbox mailbox_;
     std::thread thread_;
     sdl::Snapshot snapshot_;
-    pc::Image image_;
+    pc::Image canvas_;
     int closes_seen_ = 0;
+    int unchanged_frames_ = 0;
     bool clock_started_ = false;
     Clock::time_point origin_wall_{};
     std::int64_t origin_virtual_ns_ = 0;

@@ -34,11 +34,12 @@ bool Snapshot::update(const pc::Machine& m, ChangedRows& changes) {
     }
     changes = ChangedRows{};  // unknown: any row
     bool changed = !have_before_ || s.registers != before_.registers;
+    content_changed_ = changed;
     if (mode == 0x13) {
         const std::uint8_t* vram = m.graphics_memory();
         if (graphics_.size() != kGraphicsBytes || std::memcmp(vram, graphics_.data(), kGraphicsBytes) != 0) {
             graphics_.assign(vram, vram + kGraphicsBytes);
-            changed = true;
+            changed = content_changed_ = true;
         }
         s.cursor_phase = s.blink_phase = 0;
     } else {
@@ -60,6 +61,7 @@ bool Snapshot::update(const pc::Machine& m, ChangedRows& changes) {
             for (int row = 0; row < kRows; ++row) {
                 const std::size_t at = static_cast<std::size_t>(row) * kColumns * 2;
                 bool differs = std::memcmp(&s.cells[at], &before_.cells[at], kColumns * 2) != 0;
+                content_changed_ = content_changed_ || differs;
                 if (!differs && s.blink_phase != before_.blink_phase) {
                     for (int col = 0; col < kColumns && !differs; ++col) differs = (s.cells[at + col * 2 + 1] & 0x80) != 0;
                 }

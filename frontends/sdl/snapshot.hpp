@@ -16,6 +16,9 @@ public:
     // Takes the machine's video state; true when the picture differs from the previous
     // one, with the pixel rows that can differ in changes.
     bool update(const pc::Machine& m, ChangedRows& changes);
+    // True when the last update saw the program change something (registers, DAC, video
+    // memory), not only the cursor or text blinking by the frame count.
+    bool content_changed() const { return content_changed_; }
 
 private:
     struct State {
@@ -26,6 +29,7 @@ private:
     };
     State now_, before_;
     bool have_before_ = false;
+    bool content_changed_ = true;
     std::vector<std::uint8_t> graphics_;  // the mode 13h frame buffer of the previous frame
 };
 

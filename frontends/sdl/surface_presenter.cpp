@@ -10,14 +10,14 @@ public:
     bool vsync() const override { return false; }
     void invalidate() override { scaler_.invalidate(); }
 
-    void present(const pc::Image& picture, const pc::Image* previous, const ChangedRows& changes, ScaleMode mode,
+    void present(const pc::Image& picture, const std::vector<bool>* changed_rows, ScaleMode mode,
                  std::vector<std::uint32_t>* window_pixels, int& window_w, int& window_h) override {
         SDL_Surface* surface = SDL_GetWindowSurface(window_);
         if (!surface) return;
         window_w = surface->w;
         window_h = surface->h;
         const ScalePlan plan = plan_scale(mode, picture.width, picture.height, window_w, window_h);
-        const auto bands = scaler_.scale(picture.pixels, previous ? &previous->pixels : nullptr, changes, picture.width,
+        const auto bands = scaler_.scale(picture.pixels, changed_rows, picture.width,
                                          picture.height, plan, frame_, window_w, window_h);
         std::vector<SDL_Rect> rects;
         for (const auto& band : bands) {

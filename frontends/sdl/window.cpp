@@ -128,6 +128,7 @@ void Window::handle(const SDL_Event& ev) {
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_RESTORED:
+            all_changed_ = true;
             presenter_->invalidate();
             redraw_ = true;
             break;
@@ -136,6 +137,7 @@ void Window::handle(const SDL_Event& ev) {
         break;
     case SDL_RENDER_TARGETS_RESET:
     case SDL_RENDER_DEVICE_RESET:
+        all_changed_ = true;
         presenter_->invalidate();
         redraw_ = true;
         break;
@@ -215,13 +217,26 @@ void Window::take_newest() {
     std::lock_guard lock(mailbox_.mutex);
     if (!mailbox_.fresh) return;
     mailbox_.fresh = false;
-    // Three pictures rotate: the mailbox's, the one on screen, the one before it. Nothing
-    // is copied, and the emulation thread never touches the two kept here.
-    std::swap(previous_, shown_);
-    std::swap(shown_, mailbox_.newest);
-    changes_ = mailbox_.changes;
-    previous_known_ = presented_;
-    presented_ = false;
+    // Only the rows the emulation thread wrote are looked at, and only those that differ
+    // from the picture on screen are taken over.
+    const pc::Image& newest = mailbox_.newest;
+    if (shown_.width != newest.width || shown_.height != newest.height) {
+        shown_ = newest;
+        all_changed_ = true;
+    } else {
+        changed_rows_.resize(static_cast<std::size_t>(shown_.height), false);
+        const ChangedRows& rows = mailbox_.changes;
+        const int first = rows.known ? std::max(rows.first, 0) : 0;
+        const int last = rows.known ? std::min(rows.last, newest.height) : newest.height;
+        const auto row_bytes = static_cast<std::size_t>(newest.width) * 4;
+        for (int y = first; y < last; ++y) {
+            const std::size_t at = static_cast<std::size_t>(y) * newest.width;
+            if (std::memcmp(&shown_.pixels[at], &newest.pixels[at], row_bytes) == 0) continue;
+            std::memcpy(&shown_.pixels[at], &newest.pixels[at], row_bytes);
+            changed_rows_[static_cast<std::size_t>(y)] = true;
+        }
+    }
+    changed_rows_.resize(static_cast<std::size_t>(shown_.height), false);
     redraw_ = true;
 }
 
@@ -231,10 +246,10 @@ void Window::draw() {
     if (shown_.pixels.empty()) return;
     std::vector<std::uint32_t> window_pixels;
     int window_w = 0, window_h = 0;
-    presenter_->present(shown_, previous_known_ ? &previous_ : nullptr, changes_, mode_,
+    presenter_->present(shown_, all_changed_ ? nullptr : &changed_rows_, mode_,
                         screenshot ? &window_pixels : nullptr, window_w, window_h);
-    previous_known_ = false;  // until the next picture arrives: shown_ is what was presented
-    presented_ = true;
+    all_changed_ = false;
+    changed_rows_.assign(static_cast<std::size_t>(shown_.height), false);
     last_present_ = Clock::now();
     if (screenshot) write_screenshot(window_pixels, window_w, window_h);
 }

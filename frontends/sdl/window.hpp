@@ -52,10 +52,8 @@ private:
     SDL_Window* window_ = nullptr;
     std::unique_ptr<Presenter> presenter_;
     pc::Image shown_;                  // the picture on screen, 320x400 or 720x400
-    pc::Image previous_;               // the picture shown before it
-    bool previous_known_ = false;      // previous_ is what the presenter showed last
-    bool presented_ = false;           // shown_ has been presented
-    ChangedRows changes_;              // rows in which shown_ differs from previous_
+    std::vector<bool> changed_rows_;   // rows of shown_ not presented yet
+    bool all_changed_ = true;
     bool vsync_ = false;
     std::chrono::nanoseconds refresh_period_{16'666'667};
     std::chrono::steady_clock::time_point last_present_{};

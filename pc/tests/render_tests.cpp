@@ -113,6 +113,16 @@ TEST_F(Mode13, MemoryPastThePictureIsShownUpToTheEndOfTheWindow) {
     EXPECT_EQ(img.pixels[8 * 320 + 256], colour(0));
 }
 
+TEST_F(Mode13, RenderLinesRedrawsOnlyTheLinesAsked) {
+    pc::render(m, img);
+    std::memset(m.memory() + 0xA0000, 9, 320 * 200);
+    pc::render_lines(m, img, 10, 12);
+    EXPECT_EQ(img.pixels[9 * 320], colour(5));
+    EXPECT_EQ(img.pixels[10 * 320], colour(9));
+    EXPECT_EQ(img.pixels[11 * 320 + 319], colour(9));
+    EXPECT_EQ(img.pixels[12 * 320], colour(7));
+}
+
 TEST_F(Mode13, EveryDacLevelReachesThePicture) {
     for (int v = 0; v < 64; ++v) {
         const auto level = static_cast<std::uint8_t>(v);
@@ -230,6 +240,21 @@ TEST_F(TextMode, CursorTakesTheCellsForegroundAndBlinksEvery8Frames) {
     r[0x0A] = 15;
     r[0x0B] = 14;  // start below end: no cursor
     EXPECT_FALSE(cursor_drawn());
+}
+
+TEST_F(TextMode, RenderLinesRedrawsOnlyTheRowsAsked) {
+    hide_cursor();
+    pc::render(m, img);
+    put(0, 2, 0xDB, 0x0F);
+    put(0, 5, 0xDB, 0x0F);
+    pc::render_lines(m, img, 5 * 16, 6 * 16);
+    EXPECT_TRUE(cell_is(0, 2, colour(0)));  // not asked for: the old picture stays
+    EXPECT_TRUE(cell_is(0, 5, colour(15)));
+    // A picture of another size is no base for a part: everything is drawn.
+    pc::Image small;
+    pc::render_lines(m, small, 5 * 16, 6 * 16);
+    ASSERT_EQ(small.width, 720);
+    EXPECT_EQ(small.pixels[2 * 16 * 720], colour(15));
 }
 
 TEST_F(TextMode, StartAddressCountsCharacterCells) {

@@ -11,7 +11,7 @@ TEST(SharpScaler, WholeFactorsRepeatPixelsExactly) {
     const ScalePlan plan = plan_scale(ScaleMode::Integer, 3, 2, 8, 6);  // factors 2x3, picture at (1,0)
     SharpScaler s;
     std::vector<std::uint32_t> out;
-    s.scale(src, nullptr, {}, 3, 2, plan, out, 8, 6);
+    s.scale(src, nullptr, 3, 2, plan, out, 8, 6);
     for (int y = 0; y < 6; ++y) {
         for (int x = 0; x < 8; ++x) {
             const std::uint32_t expected = x == 0 || x == 7 ? 0u : src[(y / 3) * 3 + (x - 1) / 2];
@@ -30,7 +30,7 @@ TEST(SharpScaler, StretchBlendsOnlyAtPixelEdges) {
     ASSERT_EQ(plan.factor_x, 3);
     SharpScaler s;
     std::vector<std::uint32_t> out;
-    s.scale(src, nullptr, {}, 2, 1, plan, out, 7, 1);
+    s.scale(src, nullptr, 2, 1, plan, out, 7, 1);
     int blended = 0;
     for (int x = 0; x < 7; ++x) {
         const std::uint32_t p = out[x];
@@ -48,42 +48,30 @@ TEST(SharpScaler, OnlyChangedRowsAreRedone) {
     ASSERT_FALSE(plan.needs_stretch());
     SharpScaler s;
     std::vector<std::uint32_t> out;
-    auto bands = s.scale(src, nullptr, {}, 4, 4, plan, out, 8, 8);
+    std::vector<bool> changed(4, false);
+    // The first picture is drawn whole, whatever the rows say.
+    auto bands = s.scale(src, &changed, 4, 4, plan, out, 8, 8);
     ASSERT_EQ(bands.size(), 1u);
     EXPECT_EQ(bands[0].first, 0);
     EXPECT_EQ(bands[0].last, 8);
-    EXPECT_TRUE(s.scale(src, &src, {}, 4, 4, plan, out, 8, 8).empty());
-    std::vector<std::uint32_t> next = src;
-    next[2 * 4 + 1] = 0xFFFFFF;  // row 2 -> output rows 4 and 5
-    bands = s.scale(next, &src, {}, 4, 4, plan, out, 8, 8);
+    EXPECT_TRUE(s.scale(src, &changed, 4, 4, plan, out, 8, 8).empty());
+    src[2 * 4 + 1] = 0xFFFFFF;  // row 2 -> output rows 4 and 5
+    changed[2] = true;
+    bands = s.scale(src, &changed, 4, 4, plan, out, 8, 8);
     ASSERT_EQ(bands.size(), 1u);
     EXPECT_EQ(bands[0].first, 4);
     EXPECT_EQ(bands[0].last, 6);
     EXPECT_EQ(out[4 * 8 + 2], 0xFFFFFFu);
     EXPECT_EQ(out[5 * 8 + 3], 0xFFFFFFu);
+    changed[2] = false;
     s.invalidate();
-    bands = s.scale(next, &next, {}, 4, 4, plan, out, 8, 8);
+    bands = s.scale(src, &changed, 4, 4, plan, out, 8, 8);
     ASSERT_EQ(bands.size(), 1u);
     EXPECT_EQ(bands[0].last - bands[0].first, 8);
-    // Without a previous picture everything is redone.
-    bands = s.scale(next, nullptr, {}, 4, 4, plan, out, 8, 8);
+    // Without row marks everything is redone.
+    bands = s.scale(src, nullptr, 4, 4, plan, out, 8, 8);
     ASSERT_EQ(bands.size(), 1u);
     EXPECT_EQ(bands[0].last - bands[0].first, 8);
-}
-
-TEST(SharpScaler, KnownChangedRowsLimitTheComparison) {
-    std::vector<std::uint32_t> src(4 * 4, 0x102030);
-    const ScalePlan plan = plan_scale(ScaleMode::Stretch, 4, 4, 8, 8);
-    SharpScaler s;
-    std::vector<std::uint32_t> out;
-    s.scale(src, nullptr, {}, 4, 4, plan, out, 8, 8);
-    std::vector<std::uint32_t> next = src;
-    next[0] = 0xFFFFFF;  // row 0
-    next[3 * 4] = 0xFFFFFF;  // row 3
-    const auto bands = s.scale(next, &src, ChangedRows{true, 3, 4}, 4, 4, plan, out, 8, 8);
-    ASSERT_EQ(bands.size(), 1u);
-    EXPECT_EQ(bands[0].first, 6);
-    EXPECT_EQ(bands[0].last, 8);
 }
 
 TEST(ChangedRows, UnionOfSuccessiveChanges) {
