@@ -90,13 +90,13 @@ private:
 
 } // namespace
 
-std::unique_ptr<Presenter> make_gpu_presenter(SDL_Window* window) {
+std::unique_ptr<Presenter> make_gpu_presenter(SDL_Window* window, bool even_in_software) {
     SDL_Renderer* renderer = SDL_CreateRenderer(
         window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
     if (!renderer) return nullptr;
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(renderer, &info);
-    if (software_gl(info) || !(info.flags & SDL_RENDERER_TARGETTEXTURE)) {
+    if ((software_gl(info) && !even_in_software) || !(info.flags & SDL_RENDERER_TARGETTEXTURE)) {
         SDL_DestroyRenderer(renderer);
         return nullptr;
     }

@@ -29,8 +29,9 @@ public:
     virtual void invalidate() = 0;
 };
 
-// A GPU renderer with vsync, or nullptr when only a software rasteriser is there.
-std::unique_ptr<Presenter> make_gpu_presenter(SDL_Window* window);
+// A GPU renderer with vsync, or nullptr when only a software rasteriser is there (unless
+// even_in_software).
+std::unique_ptr<Presenter> make_gpu_presenter(SDL_Window* window, bool even_in_software = false);
 std::unique_ptr<Presenter> make_surface_presenter(SDL_Window* window);
 
 } // namespace frontends::sdl

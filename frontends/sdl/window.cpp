@@ -55,7 +55,10 @@ std::string Window::open() {
     if (!window_) return std::string("cannot open a window: ") + SDL_GetError();
     SDL_SetWindowMinimumSize(window_, 320, 240);
 
-    if (!std::getenv("VOK_SDL_SURFACE")) presenter_ = make_gpu_presenter(window_);
+    // VOK_SDL_PRESENTER=gpu|surface overrides the choice (tests of either path).
+    const char* choice = std::getenv("VOK_SDL_PRESENTER");
+    const std::string forced = choice ? choice : "";
+    if (forced != "surface") presenter_ = make_gpu_presenter(window_, forced == "gpu");
     if (!presenter_) {
         // The window surface as X11 shared memory, not through a software GL.
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");

@@ -40,9 +40,10 @@ protected:
     }
 
     // Starts the program in a window and waits for the window; focuses it.
-    std::unique_ptr<xtest::Process> start(const std::string& path, const std::string& title, unsigned long& window) {
+    std::unique_ptr<xtest::Process> start(const std::string& path, const std::string& title, unsigned long& window,
+                                          const std::vector<std::string>& env = {}) {
         auto p = std::make_unique<xtest::Process>(std::vector<std::string>{path, "--frontend=sdl"}, dir_,
-                                                  session->name());
+                                                  session->name(), env);
         window = session->find_window(title, 10000);
         if (window) session->focus(window);
         return p;
@@ -180,7 +181,14 @@ TEST_F(WindowPrograms, ClosingTheIntroWindowEndsItAtOnceWithExitZero) {
     EXPECT_EQ(run->wait(2000), std::optional<int>(0)) << run->stderr_text();
 }
 
-TEST_F(WindowPrograms, FormKeysDriveTheFormAsInAHeadlessRun) {
+class WindowForm : public WindowPrograms {
+protected:
+    void check_form(const std::vector<std::string>& env);
+};
+
+// Types into the form in the window and compares the window with a headless run of the
+// same keys; then closes the window.
+void WindowForm::check_form(const std::vector<std::string>& env) {
     const std::string form = program("vokapp");
     if (form.empty()) GTEST_SKIP() << "vokapp is not built yet";
     // Any key leaves the logo; then a handle with a correction, the next field, back with
@@ -202,7 +210,7 @@ TEST_F(WindowPrograms, FormKeysDriveTheFormAsInAHeadlessRun) {
     fs::remove(reference);
 
     unsigned long window = 0;
-    auto run = start(form, "vokapp", window);
+    auto run = start(form, "vokapp", window, env);
     ASSERT_NE(window, 0u) << run->stderr_text();
     xtest::sleep_ms(3000);
     ASSERT_TRUE(session->keys(xkeys));
@@ -227,5 +235,10 @@ TEST_F(WindowPrograms, FormKeysDriveTheFormAsInAHeadlessRun) {
     session->close(window);
     EXPECT_EQ(run->wait(10000), std::optional<int>(255)) << run->stderr_text();
 }
+
+TEST_F(WindowForm, KeysDriveTheFormAsInAHeadlessRun) { check_form({}); }
+
+// The renderer path that a desktop with a GPU takes (here through a software GL).
+TEST_F(WindowForm, TheGpuPathShowsTheSamePicture) { check_form({"VOK_SDL_PRESENTER=gpu"}); }
 
 } // namespace

@@ -87,7 +87,8 @@ std::string make_temp_dir() {
     return tmpl;
 }
 
-Process::Process(const std::vector<std::string>& argv, const std::string& dir, const std::string& display)
+Process::Process(const std::vector<std::string>& argv, const std::string& dir, const std::string& display,
+                 const std::vector<std::string>& env)
     : dir_(dir) {
     pid_ = fork();
     if (pid_ != 0) return;
@@ -97,6 +98,7 @@ Process::Process(const std::vector<std::string>& argv, const std::string& dir, c
     dup2(out, 1);
     dup2(err, 2);
     setenv("DISPLAY", display.c_str(), 1);
+    for (const auto& e : env) putenv(const_cast<char*>(e.c_str()));
     std::vector<char*> args;
     for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);

@@ -21,8 +21,10 @@ std::optional<Picture> read_png(const std::string& path);
 // A running child process.
 class Process {
 public:
-    // Runs argv in dir with DISPLAY set; stdout and stderr go to files in dir.
-    Process(const std::vector<std::string>& argv, const std::string& dir, const std::string& display);
+    // Runs argv in dir with DISPLAY and the NAME=value pairs of env set; stdout and stderr
+    // go to files in dir.
+    Process(const std::vector<std::string>& argv, const std::string& dir, const std::string& display,
+            const std::vector<std::string>& env = {});
     ~Process();
     Process(const Process&) = delete;
     Process& operator=(const Process&) = delete;
