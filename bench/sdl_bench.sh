@@ -38,6 +38,20 @@ echo "== vgaintro, 10 s"
 pid=$!
 start_ns=$(date +%s%N)
 focus vgaintro >/dev/null
+# Beside it, a bare 70.086 Hz sleeper: what this machine gives any timer meanwhile.
+python3 - >"$work/baseline.txt" <<'PY' &
+import time
+period = 1 / 70.086
+t = time.monotonic()
+stamps = []
+for _ in range(700):
+    t += period
+    time.sleep(max(0.0, t - time.monotonic()))
+    stamps.append(time.monotonic())
+iv = [(b - a) * 1000 for a, b in zip(stamps, stamps[1:])]
+print(f"a bare 70.086 Hz sleeper meanwhile: max {max(iv):.3f} ms, over two frames: {sum(1 for v in iv if v > 2000 * period)}")
+PY
+baseline=$!
 queued_before=$(awk '{print $2}' "/proc/$pid/schedstat")
 sleep 10
 queued_ns=$(( $(awk '{print $2}' "/proc/$pid/schedstat" 2>/dev/null || echo 0) - queued_before ))
@@ -45,6 +59,7 @@ ticks=$(cpu_ticks $pid) || { wait $pid; echo "vgaintro ended early with exit cod
 wall_ns=$(( $(date +%s%N) - start_ns ))
 xdotool key KP_Subtract
 wait $pid || true
+wait $baseline || true
 python3 - "$work/frames.txt" "$ticks" "$hz" "$wall_ns" "$queued_ns" <<'PY'
 import sys
 times = [int(l) for l in open(sys.argv[1]) if l.strip()]
@@ -61,6 +76,7 @@ print(f"        max {max(steady):.3f} ms, over two frames: {sum(1 for v in stead
 # shared machine the long intervals come from there.
 print(f"        the emulation thread waited {int(sys.argv[5]) / 1e6:.0f} ms for a CPU in those 10 s")
 PY
+cat "$work/baseline.txt"
 
 echo "== vokapp waiting on the first form page, 10 s"
 (cd "$work" && exec "$OLDPWD/$form" --frontend=sdl 2>"$work/form.err") &
