@@ -1,9 +1,5 @@
 # The shipped intro and the showcase: the packer (tools/packer) builds each data image from
 # its sources. The image built into vgaintro is the packer's output from the sources here.
-if(NOT EXISTS ${CMAKE_SOURCE_DIR}/tools/packer/CMakeLists.txt)
-  return()
-endif()
-
 # vok_pack_image(name settings outdir [CPP file]): pack one image at build time.
 function(vok_pack_image name settings outdir)
   cmake_parse_arguments(P "" "CPP" "" ${ARGN})
@@ -30,11 +26,9 @@ vok_pack_image(shipped ${CMAKE_CURRENT_SOURCE_DIR}/settings.txt ${CMAKE_BINARY_D
                CPP ${CMAKE_CURRENT_BINARY_DIR}/builtin_image.cpp)
 set(VGAINTRO_BUILTIN_SOURCES ${CMAKE_CURRENT_BINARY_DIR}/builtin_image.cpp)
 
-if(EXISTS ${CMAKE_SOURCE_DIR}/vgaintro/showcase/settings.txt)
-  vok_pack_image(showcase ${CMAKE_SOURCE_DIR}/vgaintro/showcase/settings.txt ${CMAKE_BINARY_DIR}/vgaintro/showcase)
-  vok_pack_image(showcase_tiles ${CMAKE_SOURCE_DIR}/vgaintro/showcase/settings-tiles.txt
-                 ${CMAKE_BINARY_DIR}/vgaintro/showcase-tiles)
-endif()
+vok_pack_image(showcase ${CMAKE_SOURCE_DIR}/vgaintro/showcase/settings.txt ${CMAKE_BINARY_DIR}/vgaintro/showcase)
+vok_pack_image(showcase_tiles ${CMAKE_SOURCE_DIR}/vgaintro/showcase/settings-tiles.txt
+               ${CMAKE_BINARY_DIR}/vgaintro/showcase-tiles)
 
 if(VOK_BUILD_TESTS AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/tests/CMakeLists.txt)
   add_subdirectory(tests)
