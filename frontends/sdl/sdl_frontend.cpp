@@ -235,6 +235,7 @@ bool sdl_display_available() {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
     const bool ok = sdl::real_display();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    SDL_Quit();
     return ok;
 }
 

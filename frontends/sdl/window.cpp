@@ -41,6 +41,7 @@ Window::~Window() {
     presenter_.reset();
     if (window_) SDL_DestroyWindow(window_);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    SDL_Quit();  // also ends SDL's D-Bus connection, which the video subsystem opened
 }
 
 std::string Window::open() {
