@@ -239,6 +239,10 @@ void WindowForm::check_form(const std::vector<std::string>& env) {
 TEST_F(WindowForm, KeysDriveTheFormAsInAHeadlessRun) { check_form({}); }
 
 // The renderer path that a desktop with a GPU takes (here through a software GL).
-TEST_F(WindowForm, TheGpuPathShowsTheSamePicture) { check_form({"VOK_SDL_PRESENTER=gpu"}); }
+// Under Xvfb the GPU path runs on Mesa's software GL, whose driver keeps allocations that a
+// leak checker cannot trace to their owner; leaks are checked on the surface path above.
+TEST_F(WindowForm, TheGpuPathShowsTheSamePicture) {
+    check_form({"VOK_SDL_PRESENTER=gpu", "ASAN_OPTIONS=detect_leaks=0"});
+}
 
 } // namespace
