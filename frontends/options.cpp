@@ -45,7 +45,7 @@ void need_value(std::string_view name, bool has_value, std::string_view form) {
 
 } // namespace
 
-RunOptions parse_options(const std::vector<std::string_view>& args, const ProgramSpec& spec) {
+RunOptions parse_options(const std::vector<std::string_view>& args, const ProgramSpec& program) {
     RunOptions o;
     for (const std::string_view arg : args) {
         if (arg.size() < 3 || arg.substr(0, 2) != "--")
@@ -93,7 +93,7 @@ RunOptions parse_options(const std::vector<std::string_view>& args, const Progra
                                   : name == "dump-state" ? DumpKind::State
                                                          : DumpKind::Screenshot;
             o.dumps.push_back(parse_dump(kind, name, value));
-        } else if (!spec.option || !spec.option(name, value)) {
+        } else if (!program.option || !program.option(name, value)) {
             throw UsageError{"unknown option --" + std::string(name) + " (see --help)"};
         }
     }
@@ -123,8 +123,8 @@ FrontendChoice resolve_auto(bool display_available, bool stdout_is_terminal) {
                      "choose a front end, e.g. --headless"};
 }
 
-std::string usage_text(const ProgramSpec& spec) {
-    std::string s = "usage: " + spec.name + " [options]\n"
+std::string usage_text(const ProgramSpec& program) {
+    std::string s = "usage: " + program.name + " [options]\n"
         "  --frontend=auto|sdl|terminal|headless  where the run is shown (auto: window when a\n"
         "                                 display is reachable, else the terminal)\n"
         "  --headless                     no window, no terminal, virtual clock\n"
@@ -140,8 +140,8 @@ std::string usage_text(const ProgramSpec& spec) {
         "  --screenshot=PATH.png[@MS]     write what the monitor shows as a PNG\n"
         "  --scale=aspect|integer|stretch how the window scales the picture\n"
         "  --help                         this text\n";
-    s += spec.help;
-    if (!spec.help.empty() && spec.help.back() != '\n') s += '\n';
+    s += program.help;
+    if (!program.help.empty() && program.help.back() != '\n') s += '\n';
     return s;
 }
 

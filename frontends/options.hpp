@@ -35,9 +35,9 @@ struct UsageError {
     std::string message;
 };
 
-// Reads argv[1..]; program options go to spec.option. Throws UsageError, or the
+// Reads argv[1..]; program options go to program.option. Throws UsageError, or the
 // StartupError that a program option throws.
-RunOptions parse_options(const std::vector<std::string_view>& args, const ProgramSpec& spec);
+RunOptions parse_options(const std::vector<std::string_view>& args, const ProgramSpec& program);
 
 // Checks that every dump path can be written (its directory exists and is writable, and
 // the path is not a directory or a read-only file). Throws UsageError.
@@ -46,6 +46,6 @@ void check_dump_paths(const RunOptions& options);
 // The front end that --frontend=auto picks here; throws UsageError when none fits.
 FrontendChoice resolve_auto(bool display_available, bool stdout_is_terminal);
 
-std::string usage_text(const ProgramSpec& spec);
+std::string usage_text(const ProgramSpec& program);
 
 } // namespace frontends

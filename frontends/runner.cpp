@@ -20,8 +20,8 @@ constexpr std::int64_t kHeadlessDefaultMaxMs = 600'000;
 constexpr int kExitSoftware = 70;  // the run failed inside (sysexits EX_SOFTWARE)
 constexpr int kExitIo = 74;        // a dump could not be written (EX_IOERR)
 
-void complain(const ProgramSpec& spec, const std::string& message) {
-    std::fprintf(stderr, "%s: %s\n", spec.name.c_str(), message.c_str());
+void complain(const ProgramSpec& program, const std::string& message) {
+    std::fprintf(stderr, "%s: %s\n", program.name.c_str(), message.c_str());
 }
 
 std::unique_ptr<Frontend> make_frontend(FrontendChoice choice, const FrontendConfig& config) {
@@ -39,9 +39,9 @@ struct Outcome {
     std::string message;  // for standard error, after the front end has closed
 };
 
-Outcome run_program(const ProgramSpec& spec) {
+Outcome run_program(const ProgramSpec& program) {
     try {
-        if (spec.main) spec.main();
+        if (program.main) program.main();
         return {0, {}};
     } catch (const pc::Terminated& t) {
         return {t.exit_code, {}};
@@ -56,14 +56,14 @@ Outcome run_program(const ProgramSpec& spec) {
 
 } // namespace
 
-int run(int argc, char** argv, const ProgramSpec& spec) {
+int run(int argc, char** argv, const ProgramSpec& program) {
     const std::vector<std::string_view> args(argv + 1, argv + argc);
     RunOptions options;
     FrontendChoice choice = FrontendChoice::Headless;
     try {
-        options = parse_options(args, spec);
+        options = parse_options(args, program);
         if (options.help) {
-            std::fputs(usage_text(spec).c_str(), stdout);
+            std::fputs(usage_text(program).c_str(), stdout);
             return 0;
         }
         check_dump_paths(options);
@@ -71,10 +71,10 @@ int run(int argc, char** argv, const ProgramSpec& spec) {
         if (choice == FrontendChoice::Auto)
             choice = resolve_auto(sdl_display_available(), isatty(STDOUT_FILENO) == 1);
     } catch (const UsageError& e) {
-        complain(spec, e.message);
+        complain(program, e.message);
         return kExitUsage;
     } catch (const StartupError& e) {
-        complain(spec, e.message);
+        complain(program, e.message);
         return e.exit_code;
     }
 
@@ -82,11 +82,11 @@ int run(int argc, char** argv, const ProgramSpec& spec) {
     pc::Machine machine;
     pc::Machine::Binding binding(machine);
     try {
-        if (spec.prepare) spec.prepare();
-        frontend = make_frontend(choice, FrontendConfig{spec.name, spec.close_action, options.scale_mode});
+        if (program.prepare) program.prepare();
+        frontend = make_frontend(choice, FrontendConfig{program.name, program.close_action, options.scale_mode});
         frontend->open(machine);
     } catch (const StartupError& e) {
-        complain(spec, e.message);
+        complain(program, e.message);
         return e.exit_code;
     }
 
@@ -94,18 +94,18 @@ int run(int argc, char** argv, const ProgramSpec& spec) {
     if (!max_ms && !frontend->realtime()) max_ms = kHeadlessDefaultMaxMs;
     RunHost host(*frontend, options, max_ms);
     machine.set_host(&host);
-    Outcome outcome = run_program(spec);
+    Outcome outcome = run_program(program);
     machine.set_host(nullptr);
     frontend->close(machine, outcome.exit_code);
 
     const RunStatus status{outcome.exit_code, host.stopped_by_max() ? "max-ms" : "exit"};
     host.write_dumps(machine, status, true);
-    if (!outcome.message.empty()) complain(spec, outcome.message);
+    if (!outcome.message.empty()) complain(program, outcome.message);
     for (const DumpRequest* d : host.unreached())
-        complain(spec, d->path + " not written: the run ended at " +
+        complain(program, d->path + " not written: the run ended at " +
                            std::to_string(machine.now_ns() / 1'000'000) + " ms, before " +
                            std::to_string(*d->at_ms) + " ms");
-    for (const std::string& e : host.errors()) complain(spec, "cannot write " + e);
+    for (const std::string& e : host.errors()) complain(program, "cannot write " + e);
     return host.errors().empty() ? outcome.exit_code : kExitIo;
 }
 

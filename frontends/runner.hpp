@@ -30,7 +30,7 @@ struct ProgramSpec {
 };
 
 // Parses argv, runs the program, returns the process exit code.
-int run(int argc, char** argv, const ProgramSpec& spec);
+int run(int argc, char** argv, const ProgramSpec& program);
 
 // Thrown from a yield point to end the run where it stands (no exit procedure runs).
 struct RunStopped {

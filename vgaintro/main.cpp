@@ -24,17 +24,17 @@ int main(int argc, char** argv) {
     std::optional<std::string> image_dir;
     vgaintro::ImageBlocks image;
 
-    frontends::ProgramSpec spec;
-    spec.name = "vgaintro";
+    frontends::ProgramSpec program;
+    program.name = "vgaintro";
     // Ctrl-Break means nothing to the intro: closing the window ends the run.
-    spec.close_action = frontends::CloseAction::ExitZero;
-    spec.option = [&](std::string_view name, std::string_view value) {
+    program.close_action = frontends::CloseAction::ExitZero;
+    program.option = [&](std::string_view name, std::string_view value) {
         if (name != "image") return false;
         if (value.empty()) throw frontends::StartupError{frontends::kExitUsage, "--image needs a directory"};
         image_dir = std::string(value);
         return true;
     };
-    spec.prepare = [&] {
+    program.prepare = [&] {
         try {
             image = image_dir ? vgaintro::ReadImageDir(*image_dir) : BuiltinImage();
         } catch (const vgaintro::ImageReadError& e) {
@@ -43,12 +43,12 @@ int main(int argc, char** argv) {
         if (auto problem = vgaintro::data::check_image(image.font, image.intro, image.picture))
             throw frontends::StartupError{vgaintro::kExitBadImage, "data image refused: " + *problem};
     };
-    spec.main = [&] {
+    program.main = [&] {
         vgaintro::LoadImage(image.font, image.intro, image.picture);
         vgaintro::RunIntro();
     };
-    spec.help =
+    program.help =
         "  --image=DIR        play the data image in DIR (font.bin 64000 bytes, introdata.bin\n"
         "                     30328 bytes, picture.bin 64784 bytes) instead of the built-in one\n";
-    return frontends::run(argc, argv, spec);
+    return frontends::run(argc, argv, program);
 }

@@ -14,14 +14,14 @@ namespace {
 
 // A program with one option of its own, --image=DIR, that refuses an empty directory name.
 ProgramSpec program() {
-    ProgramSpec spec;
-    spec.name = "demo";
-    spec.option = [](std::string_view name, std::string_view value) {
+    ProgramSpec program;
+    program.name = "demo";
+    program.option = [](std::string_view name, std::string_view value) {
         if (name != "image") return false;
         if (value.empty()) throw StartupError{64, "--image needs a directory"};
         return true;
     };
-    return spec;
+    return program;
 }
 
 RunOptions parse(std::vector<std::string_view> args) { return parse_options(args, program()); }

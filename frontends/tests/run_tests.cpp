@@ -65,20 +65,20 @@ protected:
     std::string path(const std::string& name) const { return (dir_ / name).string(); }
 
     Outcome run_with(std::vector<std::string> args, void (*program)() = typist) {
-        ProgramSpec spec;
-        spec.name = "demo";
-        spec.main = [this, program] {
+        ProgramSpec desc;
+        desc.name = "demo";
+        desc.main = [this, program] {
             ++main_calls_;
             program();
         };
-        spec.prepare = prepare_;
+        desc.prepare = prepare_;
         args.insert(args.begin(), "demo");
         std::vector<char*> argv;
         for (std::string& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
         ::testing::internal::CaptureStderr();
         Outcome r;
-        r.exit_code = run(static_cast<int>(args.size()), argv.data(), spec);
+        r.exit_code = run(static_cast<int>(args.size()), argv.data(), desc);
         r.err = ::testing::internal::GetCapturedStderr();
         return r;
     }
