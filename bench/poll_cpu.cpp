@@ -11,11 +11,12 @@
 
 namespace {
 
-// Ties virtual time to the wall clock with absolute deadlines, as the window and terminal
-// front ends do.
+// Ties virtual time to the wall clock with absolute deadlines, as the runner does for the
+// window and terminal front ends (steps under 1 ms run ahead and are caught up later).
 struct RealTimeHost : pc::Host {
     std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
-    void pass_time(pc::Machine&, std::int64_t until_ns) override {
+    void pass_time(pc::Machine& m, std::int64_t until_ns) override {
+        if (until_ns - m.now_ns() < 1'000'000) return;
         std::this_thread::sleep_until(start + std::chrono::nanoseconds(until_ns));
     }
     void frame(pc::Machine&) override {}
@@ -53,8 +54,21 @@ void measure(const char* name, double seconds, Loop loop) {
 
 } // namespace
 
+// What the host itself charges for waking 70 times a second, without any machine: the floor
+// under both figures above.
+void baseline(double seconds) {
+    const double cpu0 = cpu_seconds();
+    const auto t0 = std::chrono::steady_clock::now();
+    for (std::int64_t k = 1; static_cast<double>(pc::frame_start_ns(k)) < seconds * 1e9; ++k)
+        std::this_thread::sleep_until(t0 + std::chrono::nanoseconds(pc::frame_start_ns(k)));
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    std::printf("%-28s wall %.2f s  cpu %.3f s  = %.2f%% of a core\n", "bare 70 Hz sleep (floor)", wall,
+                cpu_seconds() - cpu0, 100.0 * (cpu_seconds() - cpu0) / wall);
+}
+
 int main(int argc, char** argv) {
     const double seconds = argc > 1 ? std::atof(argv[1]) : 10.0;
+    baseline(seconds);
     measure("retrace poll (3DAh)", seconds, [] {
         while (pc::inp(0x3DA) & 8) {}
         while (!(pc::inp(0x3DA) & 8)) {}
