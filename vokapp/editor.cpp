@@ -30,6 +30,47 @@ Key next_key(bool show) {
     }
 }
 
+void edit_field(const FieldShape& shape, const FieldColours& colours, rtl::ShortString& str, std::uint8_t& next,
+                bool show, int (*accept)(std::uint8_t intype, char ch), std::uint8_t intype) {
+    auto answer_colours = [&] { TextColor(colours.fore); TextBackground(colours.back); };
+    auto at = [&](int offset) { GotoXY(static_cast<std::uint8_t>(shape.x + offset), shape.y); };
+    int count = static_cast<int>(str.length() < shape.chars ? str.length() : shape.chars);
+    at(shape.rest(count));
+    answer_colours();
+    apputils::curson(Curs);
+
+    for (;;) {
+        const Key key = next_key(show);
+        switch (key.action) {
+        case KeyAction::Forwards: next = 1; return;
+        case KeyAction::Backwards: next = 2; return;
+        case KeyAction::Stay: break;
+        case KeyAction::Backspace:
+            if (!str.empty()) {
+                str.pop_back();
+                count = static_cast<int>(str.length());
+                at(shape.column(count));
+                TextColor(colours.wr_col);
+                TextBackground(colours.wr_back);
+                Write(colours.filler);
+                answer_colours();
+                at(shape.column(count));
+            }
+            break;
+        case KeyAction::Character: {
+            const int stored = accept(intype, key.ch);
+            if (stored < 0 || count >= shape.chars || str.length() >= shape.chars) break;
+            str.push_back(static_cast<char>(stored));
+            at(shape.column(count));
+            Write(static_cast<char>(stored));
+            ++count;
+            at(shape.rest(count));
+            break;
+        }
+        }
+    }
+}
+
 } // namespace detail
 
 namespace {
@@ -44,6 +85,14 @@ bool accepts(std::uint8_t intype, char ch) {
     if (c >= 33) return intype == 4;
     return false;  // control characters, Esc among them
 }
+
+// A check mark is stored as "X" whichever case was typed.
+int accept_class(std::uint8_t intype, char ch) {
+    if (!accepts(intype, ch)) return -1;
+    return intype == kCheckMark ? 'X' : static_cast<unsigned char>(ch);
+}
+
+int same_place(int n) { return n; }
 
 } // namespace
 
@@ -62,42 +111,8 @@ void Input(std::uint8_t X, std::uint8_t Y, std::uint8_t Fore, std::uint8_t Back,
     Write(Str.view().substr(0, Chars));
     filler_colours();
     for (std::size_t pos = Str.length() + 1; pos <= Chars; ++pos) Write(WrChar);
-    std::int16_t I = static_cast<std::int16_t>(Str.length() < Chars ? Str.length() : Chars);
-    GotoXY(static_cast<std::uint8_t>(X + I), Y);
-    bool Done = false;
-    answer_colours();
-    apputils::curson(Curs);
-
-    while (!Done) {
-        const detail::Key key = detail::next_key(Show);
-        switch (key.action) {
-        case detail::KeyAction::Forwards: Done = true; Next = 1; break;
-        case detail::KeyAction::Backwards: Done = true; Next = 2; break;
-        case detail::KeyAction::Stay: break;
-        case detail::KeyAction::Backspace:
-            if (!Str.empty()) {
-                Str.pop_back();
-                I = static_cast<std::int16_t>(Str.length());
-                GotoXY(static_cast<std::uint8_t>(X + I), Y);
-                filler_colours();
-                Write(WrChar);
-                answer_colours();
-                GotoXY(static_cast<std::uint8_t>(X + I), Y);
-            }
-            break;
-        case detail::KeyAction::Character: {
-            char Ch = key.ch;
-            if (!accepts(Intype, Ch)) break;
-            if (Intype == kCheckMark) Ch = 'X';
-            if (Chars > I && Str.length() < Chars) {
-                Str.push_back(Ch);
-                ++I;
-                Write(Ch);
-            }
-            break;
-        }
-        }
-    }
+    detail::edit_field({X, Y, Chars, same_place, same_place}, {Fore, Back, WrCol, WrBack, WrChar}, Str, Next, Show,
+                       accept_class, Intype);
 }
 
 } // namespace vokapp

@@ -50,6 +50,24 @@ struct Key {
 // Waits for a key (or takes Enter in show mode) and sorts it by the navigation table.
 Key next_key(bool show);
 
+// Where a field's characters stand and where its cursor waits, as column offsets from X.
+struct FieldShape {
+    std::uint8_t x, y, chars;
+    int (*column)(int index);  // the column of character `index` (0-based)
+    int (*rest)(int count);    // where the cursor waits after `count` characters
+};
+struct FieldColours {
+    std::uint8_t fore, back;        // the answer, after the colour rule
+    std::uint8_t wr_col, wr_back;   // the filler, after the colour rule
+    char filler;
+};
+// The edit loop the three editors share: the cursor waits at the end of the answer; a
+// character the field accepts (accept gives what is stored, or -1) is appended and echoed,
+// Backspace takes the last one back, redraws a filler and leaves the cursor on it, and a
+// navigation key ends the loop and sets next.
+void edit_field(const FieldShape& shape, const FieldColours& colours, rtl::ShortString& str, std::uint8_t& next,
+                bool show, int (*accept)(std::uint8_t intype, char ch), std::uint8_t intype);
+
 } // namespace detail
 
 } // namespace vokapp

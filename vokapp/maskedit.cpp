@@ -12,12 +12,17 @@ using namespace console;
 
 namespace {
 
-bool digit_or_blank(char c) { return (c >= '0' && c <= '9') || c == ' '; }
+int digit_or_blank(std::uint8_t, char c) { return (c >= '0' && c <= '9') || c == ' ' ? c : -1; }
 
 std::uint8_t col_at(std::uint8_t X, int offset) { return static_cast<std::uint8_t>(X + offset); }
 
-// Mask columns between the first digit and the next free digit position.
-std::uint8_t phone_adder(int n) { return n < 3 ? 0 : (n < 6 ? 2 : 3); }
+// ZIP: five digits, the dash, four digits. The cursor waits on the dash after the fifth.
+int zip_column(int index) { return index < 5 ? index : index + 1; }
+int zip_rest(int count) { return count > 5 ? count + 1 : count; }
+
+// Telephone: "(" is part of the mask before X; ")" and the grey cell come after the third
+// digit, "-" after the sixth. The cursor always waits on the next digit's place.
+int phone_column(int index) { return index + (index < 3 ? 0 : (index < 6 ? 2 : 3)); }
 
 } // namespace
 
@@ -28,7 +33,6 @@ void Inputzip(std::uint8_t X, std::uint8_t Y, std::uint8_t Fore, std::uint8_t Ba
     detail::bright_background(Fore, Back);
     auto answer_colours = [&] { TextColor(Fore); TextBackground(Back); };
     auto filler_colours = [&] { TextColor(WrCol); TextBackground(WrBack); };
-    auto offset_of = [](int index) { return index < 5 ? index : index + 1; };  // 0-based character
 
     apputils::cursoff();
     const std::string_view answer = Str.view().substr(0, Chars);
@@ -36,7 +40,7 @@ void Inputzip(std::uint8_t X, std::uint8_t Y, std::uint8_t Fore, std::uint8_t Ba
     // again keeps the field right whatever was on the screen.
     filler_colours();
     for (int k = static_cast<int>(answer.size()); k < Chars; ++k) {
-        GotoXY(col_at(X, offset_of(k)), Y);
+        GotoXY(col_at(X, zip_column(k)), Y);
         Write(WrChar);
     }
     GotoXY(X, Y);
@@ -48,40 +52,8 @@ void Inputzip(std::uint8_t X, std::uint8_t Y, std::uint8_t Fore, std::uint8_t Ba
         GotoXY(col_at(X, 6), Y);
         Write(answer.substr(5));
     }
-    std::int16_t I = static_cast<std::int16_t>(answer.size());
-    GotoXY(col_at(X, I > 5 ? I + 1 : I), Y);
-    bool Done = false;
-    answer_colours();
-    apputils::curson(Curs);
-
-    while (!Done) {
-        const detail::Key key = detail::next_key(Show);
-        switch (key.action) {
-        case detail::KeyAction::Forwards: Done = true; Next = 1; break;
-        case detail::KeyAction::Backwards: Done = true; Next = 2; break;
-        case detail::KeyAction::Stay: break;
-        case detail::KeyAction::Backspace:
-            if (!Str.empty()) {
-                Str.pop_back();
-                I = static_cast<std::int16_t>(Str.length());
-                const std::uint8_t at = col_at(X, I >= 5 ? I + 1 : I);
-                GotoXY(at, Y);
-                filler_colours();
-                Write(WrChar);
-                answer_colours();
-                GotoXY(at, Y);
-            }
-            break;
-        case detail::KeyAction::Character:
-            if (digit_or_blank(key.ch) && I < Chars) {
-                Str.push_back(key.ch);
-                ++I;
-                if (I > 5) GotoXY(col_at(X, I), Y);
-                Write(key.ch);
-            }
-            break;
-        }
-    }
+    detail::edit_field({X, Y, Chars, zip_column, zip_rest}, {Fore, Back, WrCol, WrBack, WrChar}, Str, Next, Show,
+                       digit_or_blank, 0);
 }
 
 void InputPhone(std::uint8_t X, std::uint8_t Y, std::uint8_t Fore, std::uint8_t Back, rtl::ShortString& Str,
@@ -91,7 +63,6 @@ void InputPhone(std::uint8_t X, std::uint8_t Y, std::uint8_t Fore, std::uint8_t 
     detail::bright_background(WrCol, WrBack);
     detail::bright_background(Fore, Back);
     auto answer_colours = [&] { TextColor(Fore); TextBackground(Back); };
-    auto filler_colours = [&] { TextColor(WrCol); TextBackground(WrBack); };
 
     const std::string_view answer = Str.view().substr(0, Chars);
     GotoXY(X, Y);
@@ -109,43 +80,8 @@ void InputPhone(std::uint8_t X, std::uint8_t Y, std::uint8_t Fore, std::uint8_t 
         GotoXY(col_at(X, 9), Y);
         Write(answer.substr(6));
     }
-    std::int16_t I = static_cast<std::int16_t>(answer.size());
-    std::uint8_t Adder = phone_adder(I);
-    GotoXY(col_at(X, I + Adder), Y);
-    bool Done = false;
-    answer_colours();
-    apputils::curson(Curs);
-
-    while (!Done) {
-        const detail::Key key = detail::next_key(Show);
-        switch (key.action) {
-        case detail::KeyAction::Forwards: Done = true; Next = 1; break;
-        case detail::KeyAction::Backwards: Done = true; Next = 2; break;
-        case detail::KeyAction::Stay: break;
-        case detail::KeyAction::Backspace:
-            if (!Str.empty()) {
-                Str.pop_back();
-                I = static_cast<std::int16_t>(Str.length());
-                Adder = phone_adder(I);
-                GotoXY(col_at(X, I + Adder), Y);
-                filler_colours();
-                Write(WrChar);
-                answer_colours();
-                GotoXY(col_at(X, I + Adder), Y);
-            }
-            break;
-        case detail::KeyAction::Character:
-            if (digit_or_blank(key.ch) && I < Chars) {
-                Str.push_back(key.ch);
-                ++I;
-                GotoXY(col_at(X, I + Adder - 1), Y);
-                Write(key.ch);
-                Adder = phone_adder(I);
-                GotoXY(col_at(X, I + Adder), Y);
-            }
-            break;
-        }
-    }
+    detail::edit_field({X, Y, Chars, phone_column, phone_column}, {Fore, Back, WrCol, WrBack, WrChar}, Str, Next,
+                       Show, digit_or_blank, 0);
 }
 
 } // namespace vokapp
