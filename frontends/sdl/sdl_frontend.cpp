@@ -14,10 +14,10 @@
 #include "frontends/runner.hpp"
 #include "frontends/sdl/keymap.hpp"
 #include "frontends/sdl/mailbox.hpp"
-#include "frontends/sdl/snapshot.hpp"
 #include "frontends/sdl/window.hpp"
 #include "pc/machine.hpp"
 #include "pc/pc.hpp"
+#include "pc/video.hpp"
 
 namespace frontends {
 namespace {
@@ -52,11 +52,11 @@ public:
 
     void present(const pc::Machine& m) override {
         if (!frame_log_path_.empty()) frame_times_.push_back(Clock::now());
-        sdl::ChangedRows changes;
-        const bool changed = snapshot_.update(m, changes);
+        pc::ChangedRows changes;
+        const bool changed = watcher_.update(m, changes);
         // Only text pictures stand still: in mode 13h a pause belongs to the animation, whose
         // next frame has to come on time.
-        const bool still = !snapshot_.content_changed() && m.video_mode() != 0x13;
+        const bool still = !watcher_.content_changed() && !pc::graphics_mode(m);
         unchanged_frames_ = still ? unchanged_frames_ + 1 : 0;
         if (!changed) return;  // the picture is what it was
         // The emulation thread keeps its own canvas and redraws only the rows that changed;
@@ -68,14 +68,14 @@ public:
             pc::render(m, canvas_);
         }
         if (!changes.known || canvas_.width != old_w || canvas_.height != old_h) {
-            changes = sdl::ChangedRows{true, 0, canvas_.height};
+            changes = pc::ChangedRows{true, 0, canvas_.height};
         }
         {
             std::lock_guard lock(mailbox_.mutex);
             pc::Image& newest = mailbox_.newest;
             if (newest.width != canvas_.width || newest.height != canvas_.height) {
                 newest = canvas_;
-                changes = sdl::ChangedRows{true, 0, canvas_.height};
+                changes = pc::ChangedRows{true, 0, canvas_.height};
             } else {
                 const auto at = static_cast<std::ptrdiff_t>(changes.first) * canvas_.width;
                 const auto end = static_cast<std::ptrdiff_t>(changes.last) * canvas_.width;
@@ -181,7 +181,7 @@ public:
             {
                 std::lock_guard lock(mailbox_.mutex);
                 mailbox_.newest = message_picture(config_.program_name, message);
-                mailbox_.changes = sdl::ChangedRows{true, 0, mailbox_.newest.height};
+                mailbox_.changes = pc::ChangedRows{true, 0, mailbox_.newest.height};
                 mailbox_.fresh = true;
                 mailbox_.keys.clear();
                 mailbox_.keys_waiting = false;
@@ -285,7 +285,7 @@ private:
     sdl::ScaleMode mode_;
     sdl::Mailbox mailbox_;
     std::thread thread_;
-    sdl::Snapshot snapshot_;
+    pc::VideoWatcher watcher_;
     pc::Image canvas_;
     int closes_seen_ = 0;
     int unchanged_frames_ = 0;

@@ -56,7 +56,7 @@ private:
     pc::Image image_;
     std::string out_;
     std::unique_ptr<OutputThread> output_;  // while open
-    TextInputs text_inputs_;
+    pc::VideoWatcher text_watcher_{false};  // the terminal blinks its own cursor
     std::vector<KeyEvent> keys_;
     tty::Size size_{};
     bool opened_ = false;
