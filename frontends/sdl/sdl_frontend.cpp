@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "frontends/factory.hpp"
+#include "frontends/pacer.hpp"
 #include "frontends/runner.hpp"
 #include "frontends/sdl/keymap.hpp"
 #include "frontends/sdl/mailbox.hpp"
@@ -23,12 +24,8 @@ namespace frontends {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-using namespace std::chrono_literals;
 
 constexpr int kExitNoDisplay = 69;  // service unavailable
-// Further behind than this (a suspended process, a debugger) the clock starts afresh
-// instead of racing through the missed frames.
-constexpr auto kMaxLag = 250ms;
 // A text picture that the program has left alone for this many frames (the cursor may
 // blink) counts as standing still.
 constexpr int kIdleFrames = 16;
@@ -111,36 +108,24 @@ public:
     }
 
     void sleep_until(pc::Machine& m, std::int64_t t_ns) override {
-        const auto now = Clock::now();
-        if (!clock_started_) {
-            clock_started_ = true;
-            origin_wall_ = now;
-            origin_virtual_ns_ = m.now_ns();
-        }
-        auto wall = [&](std::int64_t v) { return origin_wall_ + std::chrono::nanoseconds(v - origin_virtual_ns_); };
-        if (wall(t_ns) < now - kMaxLag) {
-            origin_wall_ = now;
-            origin_virtual_ns_ = t_ns;
-            return;
-        }
+        pacer_.due_ns(m.now_ns());  // the clock starts at the first wait
+        if (pacer_.let_go_if_behind(t_ns)) return;
         std::unique_lock lock(mailbox_.mutex);
         const int closes = mailbox_.close_requests;
-        if (!wait_for_wall(lock, wall, t_ns, closes, false)) return;
+        if (!wait_for(lock, t_ns, closes, false)) return;
         // While the program leaves the picture alone, the thread wakes only at every
         // kIdleBatchFrames-th retrace and the frames before it follow at once: the same
         // frames, fewer wake-ups. Those retraces are where the blink counters change, so the
         // cursor and blinking text keep their times; a key or a close ends the wait at once,
         // and the first change the program makes of itself shows at most 7 frames late.
-        if (unchanged_frames_ >= kIdleFrames) wait_for_wall(lock, wall, idle_batch_end(t_ns), closes, true);
+        if (unchanged_frames_ >= kIdleFrames) wait_for(lock, idle_batch_end(t_ns), closes, true);
     }
 
-    // Waits until the wall clock reaches virtual time v (pauses stretch the wait); false when
-    // a close request came. With keys_end, a waiting key ends the wait too.
-    template <typename Wall>
-    bool wait_for_wall(std::unique_lock<std::mutex>& lock, const Wall& wall, std::int64_t v, int closes,
-                       bool keys_end) {
-        auto deadline = wall(v);
+    // Waits until virtual time v is due (pauses stretch the wait); false when a close
+    // request came. With keys_end, a waiting key ends the wait too.
+    bool wait_for(std::unique_lock<std::mutex>& lock, std::int64_t v, int closes, bool keys_end) {
         for (;;) {
+            const auto deadline = SteadyClock::time_point(pacer_.due_ns(v));
             // Catching up: no wait, and no system call for one.
             const bool due = Clock::now() >= deadline;
             if (due && !mailbox_.paused) return mailbox_.close_requests == closes;
@@ -152,11 +137,9 @@ public:
             if (mailbox_.close_requests != closes) return false;
             if (!mailbox_.paused) return true;
             // Paused: the clock stands still until Alt+Pause again (or the window closes).
-            const auto paused_at = Clock::now();
+            const std::int64_t paused_at = wall_clock_.now_ns();
             mailbox_.emulation_wake.wait(lock, [&] { return !mailbox_.paused || mailbox_.close_requests != closes; });
-            const auto paused_for = Clock::now() - paused_at;
-            origin_wall_ += paused_for;
-            deadline += paused_for;
+            pacer_.shift(wall_clock_.now_ns() - paused_at);
         }
     }
 
@@ -289,9 +272,8 @@ private:
     pc::Image canvas_;
     int closes_seen_ = 0;
     int unchanged_frames_ = 0;
-    bool clock_started_ = false;
-    Clock::time_point origin_wall_{};
-    std::int64_t origin_virtual_ns_ = 0;
+    SteadyClock wall_clock_;
+    Pacer pacer_{wall_clock_};
     std::string frame_log_path_;
     std::vector<Clock::time_point> frame_times_;
 };

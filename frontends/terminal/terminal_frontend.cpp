@@ -19,7 +19,6 @@ namespace frontends::term {
 namespace {
 
 constexpr std::int64_t kReadIntervalNs = 2'000'000;  // input is looked at this often at least
-constexpr std::int64_t kMaxLagNs = 250'000'000;      // further behind than this, time is let go
 constexpr std::int64_t kStopGraceNs = 3'000'000'000;  // for the program to end after a signal
 constexpr char kDefaultKeypadOn[] = "\x1b[?1h\x1b=";
 constexpr char kDefaultKeypadOff[] = "\x1b[?1l\x1b>";
@@ -202,18 +201,20 @@ void TerminalFrontend::pump(pc::Machine& m) {
 
 void TerminalFrontend::sleep_until(pc::Machine& m, std::int64_t t_ns) {
     if (!opened_ || closed_) return;
+    pacer_.due_ns(m.now_ns());  // the clock starts at the first wait
+    // Far behind (stopped, suspended, a slow host): the clock goes on from here instead of
+    // racing to catch up.
+    const bool let_go = pacer_.let_go_if_behind(t_ns);
     for (;;) {
         handle_events(m);
-        const std::int64_t now = wall_ns();
-        if (now >= t_ns) {
-            // Far behind (stopped, suspended, a slow host): the clock goes on from here
-            // instead of racing to catch up.
-            if (now - t_ns > kMaxLagNs) wall_start_ += std::chrono::nanoseconds(now - t_ns);
+        const std::int64_t left = pacer_.due_ns(t_ns) - pacer_.now_ns();
+        if (let_go || left <= 0) {
             read_keys(m, 0);
             return;
         }
-        std::int64_t wait = t_ns - now;
-        if (const auto esc = decoder_.deadline_ms()) wait = std::min(wait, std::max<std::int64_t>(*esc * 1'000'000 - now, 0) + 1'000'000);
+        std::int64_t wait = left;
+        if (const auto esc = decoder_.deadline_ms())
+            wait = std::min(wait, std::max<std::int64_t>(*esc * 1'000'000 - wall_ns(), 0) + 1'000'000);
         read_keys(m, static_cast<int>(std::min<std::int64_t>(wait, 999'999'999)));
     }
 }
