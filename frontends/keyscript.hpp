@@ -2,7 +2,7 @@
 // Key scripts: what --keys types.
 //
 //   abc AZ !?    printable ASCII types itself on a US layout (Shift pressed where needed)
-//   {Enter}      a named key (names are case-insensitive, see keyscript.cpp for the list)
+//   {Enter}      a named key (names are case-insensitive; the list is in frontends/keyboard)
 //   {wait:N}     N ms of virtual time pass before the next key
 //   {{ }}        a literal brace
 //

@@ -1,8 +1,5 @@
-// Scan code set 1 as an IBM PC/AT keyboard sends it through the 8042's translation:
-// one byte for the keys of the original 83-key keyboard, E0 before the grey keys that
-// the 101-key keyboard added (cursor block, right Ctrl/Alt, keypad Enter and /), and
-// the release code = make code | 80h. Pause sends E1 1D 45 E1 9D C5 on press and
-// nothing on release; Print Screen sends E0 2A E0 37 / E0 B7 E0 AA.
+// SDL scan codes name keys by their place on a USB keyboard; each is mapped to the key at that
+// place on the PC keyboard, whose bytes come from frontends/keyboard.
 #include "frontends/sdl/keymap.hpp"
 
 #include <array>
@@ -10,106 +7,88 @@
 namespace frontends::sdl {
 namespace {
 
-struct Entry {
-    std::uint8_t code = 0;  // 0: no such key
-    bool grey = false;
+using keyboard::Key;
+
+struct Pair {
+    SDL_Scancode sdl;
+    Key pc;
 };
 
-constexpr std::array<Entry, SDL_NUM_SCANCODES> make_table() {
-    std::array<Entry, SDL_NUM_SCANCODES> t{};
-    auto set = [&](SDL_Scancode s, std::uint8_t code, bool grey = false) { t[s] = Entry{code, grey}; };
-    set(SDL_SCANCODE_ESCAPE, 0x01);
-    const SDL_Scancode digits[] = {SDL_SCANCODE_1, SDL_SCANCODE_2, SDL_SCANCODE_3, SDL_SCANCODE_4, SDL_SCANCODE_5,
-                                   SDL_SCANCODE_6, SDL_SCANCODE_7, SDL_SCANCODE_8, SDL_SCANCODE_9, SDL_SCANCODE_0};
-    for (int i = 0; i < 10; ++i) set(digits[i], static_cast<std::uint8_t>(0x02 + i));
-    set(SDL_SCANCODE_MINUS, 0x0C);
-    set(SDL_SCANCODE_EQUALS, 0x0D);
-    set(SDL_SCANCODE_BACKSPACE, 0x0E);
-    set(SDL_SCANCODE_TAB, 0x0F);
-    const SDL_Scancode top[] = {SDL_SCANCODE_Q, SDL_SCANCODE_W, SDL_SCANCODE_E, SDL_SCANCODE_R, SDL_SCANCODE_T,
-                                SDL_SCANCODE_Y, SDL_SCANCODE_U, SDL_SCANCODE_I, SDL_SCANCODE_O, SDL_SCANCODE_P,
-                                SDL_SCANCODE_LEFTBRACKET, SDL_SCANCODE_RIGHTBRACKET, SDL_SCANCODE_RETURN,
-                                SDL_SCANCODE_LCTRL};
-    for (int i = 0; i < 14; ++i) set(top[i], static_cast<std::uint8_t>(0x10 + i));
-    const SDL_Scancode home[] = {SDL_SCANCODE_A, SDL_SCANCODE_S, SDL_SCANCODE_D, SDL_SCANCODE_F,
-                                 SDL_SCANCODE_G, SDL_SCANCODE_H, SDL_SCANCODE_J, SDL_SCANCODE_K,
-                                 SDL_SCANCODE_L, SDL_SCANCODE_SEMICOLON, SDL_SCANCODE_APOSTROPHE,
-                                 SDL_SCANCODE_GRAVE, SDL_SCANCODE_LSHIFT, SDL_SCANCODE_BACKSLASH};
-    for (int i = 0; i < 14; ++i) set(home[i], static_cast<std::uint8_t>(0x1E + i));
-    const SDL_Scancode bottom[] = {SDL_SCANCODE_Z, SDL_SCANCODE_X, SDL_SCANCODE_C, SDL_SCANCODE_V,
-                                   SDL_SCANCODE_B, SDL_SCANCODE_N, SDL_SCANCODE_M, SDL_SCANCODE_COMMA,
-                                   SDL_SCANCODE_PERIOD, SDL_SCANCODE_SLASH, SDL_SCANCODE_RSHIFT,
-                                   SDL_SCANCODE_KP_MULTIPLY, SDL_SCANCODE_LALT, SDL_SCANCODE_SPACE,
-                                   SDL_SCANCODE_CAPSLOCK};
-    for (int i = 0; i < 15; ++i) set(bottom[i], static_cast<std::uint8_t>(0x2C + i));
-    for (int i = 0; i < 10; ++i) set(static_cast<SDL_Scancode>(SDL_SCANCODE_F1 + i), static_cast<std::uint8_t>(0x3B + i));
-    set(SDL_SCANCODE_NUMLOCKCLEAR, 0x45);
-    set(SDL_SCANCODE_SCROLLLOCK, 0x46);
-    // The keypad: distinct codes from the main keys, whatever NumLock says.
-    set(SDL_SCANCODE_KP_7, 0x47);
-    set(SDL_SCANCODE_KP_8, 0x48);
-    set(SDL_SCANCODE_KP_9, 0x49);
-    set(SDL_SCANCODE_KP_MINUS, 0x4A);
-    set(SDL_SCANCODE_KP_4, 0x4B);
-    set(SDL_SCANCODE_KP_5, 0x4C);
-    set(SDL_SCANCODE_KP_6, 0x4D);
-    set(SDL_SCANCODE_KP_PLUS, 0x4E);
-    set(SDL_SCANCODE_KP_1, 0x4F);
-    set(SDL_SCANCODE_KP_2, 0x50);
-    set(SDL_SCANCODE_KP_3, 0x51);
-    set(SDL_SCANCODE_KP_0, 0x52);
-    set(SDL_SCANCODE_KP_PERIOD, 0x53);
-    set(SDL_SCANCODE_NONUSBACKSLASH, 0x56);
-    set(SDL_SCANCODE_F11, 0x57);
-    set(SDL_SCANCODE_F12, 0x58);
-    // The grey keys of the 101-key keyboard.
-    set(SDL_SCANCODE_KP_ENTER, 0x1C, true);
-    set(SDL_SCANCODE_RCTRL, 0x1D, true);
-    set(SDL_SCANCODE_KP_DIVIDE, 0x35, true);
-    set(SDL_SCANCODE_RALT, 0x38, true);
-    set(SDL_SCANCODE_HOME, 0x47, true);
-    set(SDL_SCANCODE_UP, 0x48, true);
-    set(SDL_SCANCODE_PAGEUP, 0x49, true);
-    set(SDL_SCANCODE_LEFT, 0x4B, true);
-    set(SDL_SCANCODE_RIGHT, 0x4D, true);
-    set(SDL_SCANCODE_END, 0x4F, true);
-    set(SDL_SCANCODE_DOWN, 0x50, true);
-    set(SDL_SCANCODE_PAGEDOWN, 0x51, true);
-    set(SDL_SCANCODE_INSERT, 0x52, true);
-    set(SDL_SCANCODE_DELETE, 0x53, true);
-    set(SDL_SCANCODE_LGUI, 0x5B, true);
-    set(SDL_SCANCODE_RGUI, 0x5C, true);
-    set(SDL_SCANCODE_APPLICATION, 0x5D, true);
+constexpr Pair kPairs[] = {
+    // The main block and the function keys.
+    {SDL_SCANCODE_ESCAPE, Key::Escape}, {SDL_SCANCODE_1, Key::Digit1},
+    {SDL_SCANCODE_2, Key::Digit2}, {SDL_SCANCODE_3, Key::Digit3}, {SDL_SCANCODE_4, Key::Digit4},
+    {SDL_SCANCODE_5, Key::Digit5}, {SDL_SCANCODE_6, Key::Digit6}, {SDL_SCANCODE_7, Key::Digit7},
+    {SDL_SCANCODE_8, Key::Digit8}, {SDL_SCANCODE_9, Key::Digit9}, {SDL_SCANCODE_0, Key::Digit0},
+    {SDL_SCANCODE_MINUS, Key::Minus}, {SDL_SCANCODE_EQUALS, Key::Equal},
+    {SDL_SCANCODE_BACKSPACE, Key::Backspace}, {SDL_SCANCODE_TAB, Key::Tab},
+    {SDL_SCANCODE_Q, Key::KeyQ}, {SDL_SCANCODE_W, Key::KeyW}, {SDL_SCANCODE_E, Key::KeyE},
+    {SDL_SCANCODE_R, Key::KeyR}, {SDL_SCANCODE_T, Key::KeyT}, {SDL_SCANCODE_Y, Key::KeyY},
+    {SDL_SCANCODE_U, Key::KeyU}, {SDL_SCANCODE_I, Key::KeyI}, {SDL_SCANCODE_O, Key::KeyO},
+    {SDL_SCANCODE_P, Key::KeyP}, {SDL_SCANCODE_LEFTBRACKET, Key::BracketLeft},
+    {SDL_SCANCODE_RIGHTBRACKET, Key::BracketRight}, {SDL_SCANCODE_RETURN, Key::Enter},
+    {SDL_SCANCODE_LCTRL, Key::ControlLeft}, {SDL_SCANCODE_A, Key::KeyA},
+    {SDL_SCANCODE_S, Key::KeyS}, {SDL_SCANCODE_D, Key::KeyD}, {SDL_SCANCODE_F, Key::KeyF},
+    {SDL_SCANCODE_G, Key::KeyG}, {SDL_SCANCODE_H, Key::KeyH}, {SDL_SCANCODE_J, Key::KeyJ},
+    {SDL_SCANCODE_K, Key::KeyK}, {SDL_SCANCODE_L, Key::KeyL},
+    {SDL_SCANCODE_SEMICOLON, Key::Semicolon}, {SDL_SCANCODE_APOSTROPHE, Key::Quote},
+    {SDL_SCANCODE_GRAVE, Key::Backquote}, {SDL_SCANCODE_LSHIFT, Key::ShiftLeft},
+    {SDL_SCANCODE_BACKSLASH, Key::Backslash}, {SDL_SCANCODE_Z, Key::KeyZ},
+    {SDL_SCANCODE_X, Key::KeyX}, {SDL_SCANCODE_C, Key::KeyC}, {SDL_SCANCODE_V, Key::KeyV},
+    {SDL_SCANCODE_B, Key::KeyB}, {SDL_SCANCODE_N, Key::KeyN}, {SDL_SCANCODE_M, Key::KeyM},
+    {SDL_SCANCODE_COMMA, Key::Comma}, {SDL_SCANCODE_PERIOD, Key::Period},
+    {SDL_SCANCODE_SLASH, Key::Slash}, {SDL_SCANCODE_RSHIFT, Key::ShiftRight},
+    {SDL_SCANCODE_LALT, Key::AltLeft}, {SDL_SCANCODE_SPACE, Key::Space},
+    {SDL_SCANCODE_CAPSLOCK, Key::CapsLock}, {SDL_SCANCODE_F1, Key::F1}, {SDL_SCANCODE_F2, Key::F2},
+    {SDL_SCANCODE_F3, Key::F3}, {SDL_SCANCODE_F4, Key::F4}, {SDL_SCANCODE_F5, Key::F5},
+    {SDL_SCANCODE_F6, Key::F6}, {SDL_SCANCODE_F7, Key::F7}, {SDL_SCANCODE_F8, Key::F8},
+    {SDL_SCANCODE_F9, Key::F9}, {SDL_SCANCODE_F10, Key::F10}, {SDL_SCANCODE_F11, Key::F11},
+    {SDL_SCANCODE_F12, Key::F12}, {SDL_SCANCODE_NONUSBACKSLASH, Key::IntlBackslash},
+    {SDL_SCANCODE_SCROLLLOCK, Key::ScrollLock}, {SDL_SCANCODE_PRINTSCREEN, Key::PrintScreen},
+    {SDL_SCANCODE_PAUSE, Key::Pause},
+    // The keypad: keys of their own, whatever NumLock says.
+    {SDL_SCANCODE_NUMLOCKCLEAR, Key::NumLock}, {SDL_SCANCODE_KP_DIVIDE, Key::NumpadDivide},
+    {SDL_SCANCODE_KP_MULTIPLY, Key::NumpadMultiply}, {SDL_SCANCODE_KP_MINUS, Key::NumpadSubtract},
+    {SDL_SCANCODE_KP_7, Key::Numpad7}, {SDL_SCANCODE_KP_8, Key::Numpad8},
+    {SDL_SCANCODE_KP_9, Key::Numpad9}, {SDL_SCANCODE_KP_PLUS, Key::NumpadAdd},
+    {SDL_SCANCODE_KP_4, Key::Numpad4}, {SDL_SCANCODE_KP_5, Key::Numpad5},
+    {SDL_SCANCODE_KP_6, Key::Numpad6}, {SDL_SCANCODE_KP_1, Key::Numpad1},
+    {SDL_SCANCODE_KP_2, Key::Numpad2}, {SDL_SCANCODE_KP_3, Key::Numpad3},
+    {SDL_SCANCODE_KP_ENTER, Key::NumpadEnter}, {SDL_SCANCODE_KP_0, Key::Numpad0},
+    {SDL_SCANCODE_KP_PERIOD, Key::NumpadDecimal},
+    // The cursor block and the other keys the 101/104-key keyboard added.
+    {SDL_SCANCODE_INSERT, Key::Insert}, {SDL_SCANCODE_HOME, Key::Home},
+    {SDL_SCANCODE_PAGEUP, Key::PageUp}, {SDL_SCANCODE_DELETE, Key::Delete},
+    {SDL_SCANCODE_END, Key::End}, {SDL_SCANCODE_PAGEDOWN, Key::PageDown},
+    {SDL_SCANCODE_UP, Key::ArrowUp}, {SDL_SCANCODE_LEFT, Key::ArrowLeft},
+    {SDL_SCANCODE_DOWN, Key::ArrowDown}, {SDL_SCANCODE_RIGHT, Key::ArrowRight},
+    {SDL_SCANCODE_RCTRL, Key::ControlRight}, {SDL_SCANCODE_RALT, Key::AltRight},
+    {SDL_SCANCODE_LGUI, Key::MetaLeft}, {SDL_SCANCODE_RGUI, Key::MetaRight},
+    {SDL_SCANCODE_APPLICATION, Key::ContextMenu},
+};
+
+constexpr std::array<Key, SDL_NUM_SCANCODES> make_table() {
+    std::array<Key, SDL_NUM_SCANCODES> t{};
+    for (const Pair& p : kPairs) t[p.sdl] = p.pc;
     return t;
 }
 
 constexpr auto kTable = make_table();
 
-std::vector<std::uint8_t> bytes_of(SDL_Scancode key, std::uint8_t release) {
-    if (key == SDL_SCANCODE_PRINTSCREEN) {
-        return release ? std::vector<std::uint8_t>{0xE0, 0xB7, 0xE0, 0xAA}
-                       : std::vector<std::uint8_t>{0xE0, 0x2A, 0xE0, 0x37};
-    }
-    if (key == SDL_SCANCODE_PAUSE) {
-        if (release) return {};
-        return {0xE1, 0x1D, 0x45, 0xE1, 0x9D, 0xC5};
-    }
-    if (key < 0 || key >= SDL_NUM_SCANCODES || kTable[key].code == 0) return {};
-    const Entry& e = kTable[key];
-    const auto code = static_cast<std::uint8_t>(e.code | release);
-    if (e.grey) return {kGreyPrefix, code};
-    return {code};
-}
-
 } // namespace
 
-std::vector<std::uint8_t> set1_make(SDL_Scancode key) { return bytes_of(key, 0); }
-std::vector<std::uint8_t> set1_break(SDL_Scancode key) { return bytes_of(key, kBreakBit); }
+keyboard::Key pc_key(SDL_Scancode key) {
+    if (key < 0 || key >= SDL_NUM_SCANCODES) return Key::Unidentified;
+    return kTable[key];
+}
 
-std::vector<std::uint8_t> set1_ctrl_break() { return {kGreyPrefix, 0x46, kGreyPrefix, 0xC6}; }
+std::vector<std::uint8_t> set1_make(SDL_Scancode key) { return keyboard::make_bytes(pc_key(key)); }
+std::vector<std::uint8_t> set1_break(SDL_Scancode key) { return keyboard::break_bytes(pc_key(key)); }
+
+std::vector<std::uint8_t> set1_ctrl_break() { return keyboard::make_bytes(Key::Pause, true); }
 
 std::vector<std::uint8_t> set1_ctrl_break_stroke() {
-    return {0x1D, kGreyPrefix, 0x46, kGreyPrefix, 0xC6, 0x9D};
+    return keyboard::stroke_bytes({Key::Pause, false, true});
 }
 
 } // namespace frontends::sdl

@@ -1,15 +1,17 @@
 #pragma once
-// SDL scan codes to PC keyboard scan code set 1: the bytes a PC/AT keyboard sends through
-// the 8042 (translated set 2) when a key goes down and when it comes up.
+// SDL scan codes to the PC keyboard (frontends/keyboard) and its scan code set 1 bytes: what a
+// PC/AT keyboard sends through the 8042 (translated set 2) when a key goes down and comes up.
 #include <SDL_scancode.h>
 
 #include <cstdint>
 #include <vector>
 
+#include "frontends/keyboard/keyboard.hpp"
+
 namespace frontends::sdl {
 
-inline constexpr std::uint8_t kGreyPrefix = 0xE0;
-inline constexpr std::uint8_t kBreakBit = 0x80;
+// The PC key at the place of an SDL key; Key::Unidentified for keys the PC has not.
+keyboard::Key pc_key(SDL_Scancode key);
 
 // The make code of a key (sent again for every auto-repeat); empty for keys the PC has not.
 std::vector<std::uint8_t> set1_make(SDL_Scancode key);

@@ -22,8 +22,9 @@ struct KeyEvent {
     friend bool operator==(const KeyEvent&, const KeyEvent&) = default;
 };
 
-// Press and release bytes of a key on a US keyboard: Shift (2Ah/AAh) around characters that
-// need it, E0h before the grey keys. Ctrl-Break is 1D E0 46 E0 C6 9D.
+// Press and release bytes of a key on the US keyboard (frontends/keyboard): Shift around
+// characters that need it, E0h before the grey keys, Ctrl-Break as Ctrl held around Pause.
+// Empty for a Char outside 20h..7Eh.
 std::vector<std::uint8_t> set1_bytes(const KeyEvent& k);
 
 // "Enter", "Char 'a'": for test messages.
