@@ -15,6 +15,7 @@
 #include "frontends/runner.hpp"
 #include "pc/machine.hpp"
 #include "pc/pc.hpp"
+#include "testsupport/temp_dir.hpp"
 
 namespace frontends {
 namespace {
@@ -54,14 +55,6 @@ struct Outcome {
 
 class RunTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("frontends_run_" + std::to_string(getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
     std::string path(const std::string& name) const { return (dir_ / name).string(); }
 
     Outcome run_with(std::vector<std::string> args, void (*program)() = typist) {
@@ -112,7 +105,8 @@ protected:
         return keys;
     }
 
-    fs::path dir_;
+    testsupport::TempDir temp_;
+    const fs::path dir_ = temp_.path;
     int main_calls_ = 0;
     std::function<void()> prepare_;
 };

@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <unistd.h>
 #include <fcntl.h>
@@ -16,27 +15,15 @@
 
 #include "rtl/system.hpp"
 #include "rtl/textfile.hpp"
+#include "testsupport/files.hpp"
+#include "testsupport/temp_dir.hpp"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        path = fs::temp_directory_path() / ("rtl_tests_" + std::to_string(::getpid()) + "_" +
-                                            std::to_string(reinterpret_cast<std::uintptr_t>(this)));
-        fs::create_directories(path);
-    }
-    ~TempDir() { fs::remove_all(path); }
-};
-
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using testsupport::read_file;
+using testsupport::TempDir;
 
 // Runs op and returns the run-time error number it stopped with, 0 when it did not stop.
 template <typename Op>
@@ -61,7 +48,7 @@ TEST(TextFile, WritesLinesWithCrLfAndTruncatesAnExistingFile) {
     f.Write(rtl::ShortString("\x1b[0m"));
     f.Writeln();
     f.Close();
-    EXPECT_EQ(slurp(p), "first\r\nx\x1b[0m\r\n");
+    EXPECT_EQ(read_file(p), "first\r\nx\x1b[0m\r\n");
 }
 
 TEST(TextFile, FailuresStopWithTheRunTimeErrorNumber) {
@@ -121,8 +108,8 @@ TEST(TextFile, WhatStandsAtTheNameIsRespected) {
         EXPECT_EQ(rtl::describe(*failure),
                   name + " could not be written: access denied (run-time error 5): " + c.detail);
     }
-    EXPECT_EQ(slurp(dir.path / "readonly"), "keep");
-    EXPECT_EQ(slurp(dir.path / "target"), "keep");
+    EXPECT_EQ(read_file(dir.path / "readonly"), "keep");
+    EXPECT_EQ(read_file(dir.path / "target"), "keep");
     EXPECT_FALSE(fs::exists(dir.path / "nowhere"));
 }
 
@@ -186,7 +173,7 @@ TEST(TextFile, WriteToAFullDeviceStopsWith101AndKeepsWhatCameBefore) {
     f.Assign(p.string());
     f.Rewrite();
     f.Writeln("kept");
-    EXPECT_EQ(slurp(p), "kept\r\n");
+    EXPECT_EQ(read_file(p), "kept\r\n");
     f.Close();
     EXPECT_EQ(error_of([&] { f.Writeln("after close"); }), 103);
 }

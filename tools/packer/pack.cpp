@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "hostio/hostio.hpp"
+#include "pc/vga.hpp"
 #include "tools/packer/errors.hpp"
 #include "tools/packer/font_drawings.hpp"
 #include "tools/packer/png_io.hpp"
@@ -272,7 +273,8 @@ void unpack(const Blocks& blocks, const std::string& dir) {
     image.height = 200;
     const std::uint8_t* palette = p.ptr(L::picture::PicturePalette);
     for (std::size_t i = 0; i < 256; ++i)
-        image.palette.push_back({dac6_to_8(palette[3 * i]), dac6_to_8(palette[3 * i + 1]), dac6_to_8(palette[3 * i + 2])});
+        image.palette.push_back(
+            {pc::dac_to_8bit(palette[3 * i]), pc::dac_to_8bit(palette[3 * i + 1]), pc::dac_to_8bit(palette[3 * i + 2])});
     image.pixels.assign(p.ptr(L::picture::PicturePixels), p.ptr(L::picture::PicturePixels) + L::kScreenBytes);
     try {
         write_indexed_png((out / "picture.png").string(), image);

@@ -37,9 +37,8 @@ IndexedImage read_indexed_png(const std::string& path);
 std::vector<std::uint8_t> encode_indexed_png(const IndexedImage& image);
 void write_indexed_png(const std::string& path, const IndexedImage& image);
 
-// VGA DAC levels: 6 bits to 8 bits as round(v * 255 / 63), and back as round(v * 63 / 255),
-// so that every 6-bit value survives the round trip.
-constexpr std::uint8_t dac6_to_8(std::uint8_t v) { return static_cast<std::uint8_t>((v * 255 + 31) / 63); }
+// An 8-bit PNG level to the VGA DAC's 6 bits as round(v * 63 / 255): the inverse of
+// pc::dac_to_8bit, so that every 6-bit level survives the round trip.
 constexpr std::uint8_t dac8_to_6(std::uint8_t v) { return static_cast<std::uint8_t>((v * 63 + 127) / 255); }
 
 } // namespace packer

@@ -7,6 +7,7 @@
 #include <exception>
 #include <string>
 
+#include "pc/vga.hpp"
 #include "tools/packer/png_io.hpp"
 #include "tools/picturegen/canvas.hpp"
 #include "tools/picturegen/font.hpp"
@@ -23,7 +24,7 @@ packer::IndexedImage to_image(const picturegen::Canvas& canvas, const picturegen
     for (const picturegen::Rgb6& c : palette.entries()) {
         auto level = [](double v) {
             const long six = std::lround(v < 0 ? 0 : (v > 63 ? 63 : v));
-            return packer::dac6_to_8(static_cast<std::uint8_t>(six));
+            return pc::dac_to_8bit(static_cast<std::uint8_t>(six));
         };
         image.palette.push_back({level(c.r), level(c.g), level(c.b)});
     }

@@ -2,56 +2,37 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <sstream>
+#include <optional>
+#include <string>
+#include <vector>
 
+#include "testsupport/files.hpp"
+#include "testsupport/headless_run.hpp"
+#include "testsupport/temp_dir.hpp"
 #include "vgaintro/tests/bad_images.hpp"
 
 namespace vgaintro::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Result {
-    int exit_code;
-    std::string err;
-};
-
-fs::path Executable() {
-    const char* dir = std::getenv("VOK_BUILD_DIR");
-    return fs::path(dir ? dir : ".") / "vgaintro" / "vgaintro";
-}
-
-std::string ReadText(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using testsupport::read_file;
 
 struct ProgramTest : ::testing::Test {
-    fs::path dir;
-    void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("vgaintro_test_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
+    testsupport::TempDir temp;
+    const fs::path dir = temp.path;
 
-    // prefix goes in front of the program in a shell line ("timeout 20 ", "ulimit -f 1; ").
-    Result Run(const std::string& args, const std::string& prefix = "") {
-        const fs::path err = dir / "stderr.txt";
-        const std::string cmd =
-            prefix + "'" + Executable().string() + "' --headless " + args + " 2>'" + err.string() + "'";
-        const int status = std::system(cmd.c_str());
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadText(err)};
+    // prefix runs the program ({"timeout", "20"}); file_size_limit caps what it writes.
+    testsupport::RunResult Run(std::vector<std::string> args, std::vector<std::string> prefix = {},
+                               std::optional<long long> file_size_limit = {}) {
+        return testsupport::run_headless({.exe = testsupport::program("vgaintro"),
+                                          .dir = dir,
+                                          .args = std::move(args),
+                                          .file_size_limit = file_size_limit,
+                                          .prefix = std::move(prefix)});
     }
 };
 
@@ -63,21 +44,21 @@ TEST_F(ProgramTest, EveryBadImageIsRefusedBeforeAnythingIsShown) {
         fs::create_directories(image);
         WriteImageDir(image, im);
         const fs::path shot = dir / "shot.png";
-        const Result r = Run("--image='" + image.string() + "' --screenshot='" + shot.string() + "'");
+        const auto r = Run({"--image=" + image.string(), "--screenshot=" + shot.string()});
         EXPECT_EQ(r.exit_code, 65) << bad.name;
         std::string expected = bad.message;
         if (bad.name == "short font") expected = "font.bin size in bytes = 63999 breaks the limit: exactly 64000";
         if (bad.name == "long picture") expected = "picture.bin size in bytes = 64785 breaks the limit: exactly 64784";
-        EXPECT_EQ(r.err, "vgaintro: data image refused: " + expected + "\n") << bad.name;
+        EXPECT_EQ(r.stderr_text, "vgaintro: data image refused: " + expected + "\n") << bad.name;
         EXPECT_FALSE(fs::exists(shot)) << bad.name;
         fs::remove_all(image);
     }
 }
 
 TEST_F(ProgramTest, AMissingImageDirectoryIsRefused) {
-    const Result r = Run("--image='" + (dir / "nothing").string() + "'");
+    const auto r = Run({"--image=" + (dir / "nothing").string()});
     EXPECT_EQ(r.exit_code, 66);
-    EXPECT_NE(r.err.find("cannot read"), std::string::npos) << r.err;
+    EXPECT_NE(r.stderr_text.find("cannot read"), std::string::npos) << r.stderr_text;
 }
 
 // What is not a regular file is refused before anything waits on it or reads without end.
@@ -99,9 +80,9 @@ TEST_F(ProgramTest, PipesAndDevicesInPlaceOfImageFilesAreRefusedAtOnce) {
         WriteImageDir(image, MakeImage());
         fs::remove(image / "introdata.bin");
         c.plant(image / "introdata.bin");
-        const Result r = Run("--image='" + image.string() + "'", "timeout 20 ");
-        EXPECT_EQ(r.exit_code, 66) << c.what << ": " << r.err;
-        EXPECT_NE(r.err.find("introdata.bin: " + std::string(c.message)), std::string::npos) << c.what << ": " << r.err;
+        const auto r = Run({"--image=" + image.string()}, {"timeout", "20"});
+        EXPECT_EQ(r.exit_code, 66) << c.what << ": " << r.stderr_text;
+        EXPECT_NE(r.stderr_text.find("introdata.bin: " + std::string(c.message)), std::string::npos) << c.what << ": " << r.stderr_text;
         fs::remove_all(image);
     }
 }
@@ -112,47 +93,42 @@ TEST_F(ProgramTest, FailedOutputsLeaveWhatStoodAtTheirPaths) {
     ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
     std::ofstream(dir / "old.bin") << "an older screen";
     // At 3 s the picture is up: its 64,000 bytes pass the file-size limit, the messages do not.
-    const Result r = Run("--max-ms=3000 --screenshot=/dev/full --dump-screen=/dev/full --dump-state='" +
-                             (dir / "pipe").string() + "' --dump-screen='" + (dir / "old.bin").string() + "'",
-                         "ulimit -f 8; timeout 20 ");
-    EXPECT_EQ(r.exit_code, 74) << r.err;
-    EXPECT_NE(r.err.find("/dev/full"), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find("nobody reads"), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find("old.bin"), std::string::npos) << r.err;
+    const auto r = Run({"--max-ms=3000", "--screenshot=/dev/full", "--dump-screen=/dev/full",
+                        "--dump-state=" + (dir / "pipe").string(), "--dump-screen=" + (dir / "old.bin").string()},
+                       {"timeout", "20"}, 4096);
+    EXPECT_EQ(r.exit_code, 74) << r.stderr_text;
+    EXPECT_NE(r.stderr_text.find("/dev/full"), std::string::npos) << r.stderr_text;
+    EXPECT_NE(r.stderr_text.find("nobody reads"), std::string::npos) << r.stderr_text;
+    EXPECT_NE(r.stderr_text.find("old.bin"), std::string::npos) << r.stderr_text;
     EXPECT_TRUE(fs::is_character_file("/dev/full"));
     EXPECT_TRUE(fs::is_fifo(dir / "pipe"));
-    EXPECT_EQ(ReadText(dir / "old.bin"), "an older screen");
+    EXPECT_EQ(read_file(dir / "old.bin"), "an older screen");
     std::size_t files = 0;
     for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir)) ++files;
-    EXPECT_EQ(files, 3u);  // pipe, old.bin and the captured standard error: no leftovers
+    EXPECT_EQ(files, 2u);  // pipe and old.bin: no leftovers (standard error goes elsewhere)
 }
 
 TEST_F(ProgramTest, AnImageFromFilesPlaysAndLeavesItsEndScreen) {
     WriteImageDir(dir, MakeImage());
-    const fs::path screen = dir / "screen.bin", state = dir / "state.json";
-    const Result r = Run("--image='" + dir.string() + "' '--keys=ab1{F1}{Up}{wait:500}{KP-}' --dump-screen='" +
-                         screen.string() + "' --dump-state='" + state.string() + "'");
-    EXPECT_EQ(r.exit_code, 0) << r.err;
-    const std::string text = ReadText(screen);
-    ASSERT_EQ(text.size(), 4000u);
-    for (std::size_t i = 0; i < 4000; ++i) ASSERT_EQ(static_cast<std::uint8_t>(text[i]), i % 2 ? 0x1F : 'E') << i;
-    const std::string json = ReadText(state);
-    EXPECT_NE(json.find("\"ended_by\": \"exit\""), std::string::npos) << json;
-    EXPECT_NE(json.find("\"cursor\": {\"col\": 1, \"row\": 24"), std::string::npos) << json;
+    const auto r = Run({"--image=" + dir.string(), "--keys=ab1{F1}{Up}{wait:500}{KP-}"});
+    EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
+    ASSERT_EQ(r.screen.size(), 4000u);
+    for (std::size_t i = 0; i < 4000; ++i) ASSERT_EQ(r.screen[i], i % 2 ? 0x1F : 'E') << i;
+    EXPECT_EQ(r.state["ended_by"].str, "exit");
+    EXPECT_EQ(r.state["cursor"]["col"].as_int(), 1);
+    EXPECT_EQ(r.state["cursor"]["row"].as_int(), 24);
 }
 
 TEST_F(ProgramTest, TheBuiltInImagePlaysUntilEsc) {
-    const fs::path state = dir / "state.json";
-    const Result r = Run("'--keys={wait:3000}{Esc}' --dump-state='" + state.string() + "'");
-    EXPECT_EQ(r.exit_code, 0) << r.err;
-    const std::string json = ReadText(state);
-    EXPECT_NE(json.find("\"video_mode\": 3"), std::string::npos) << json;
-    EXPECT_NE(json.find("\"row\": 24"), std::string::npos) << json;
+    const auto r = Run({"--keys={wait:3000}{Esc}"});
+    EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
+    EXPECT_EQ(r.state["video_mode"].as_int(), 3);
+    EXPECT_EQ(r.state["cursor"]["row"].as_int(), 24);
 }
 
 TEST_F(ProgramTest, WithoutAKeyTheShowRunsOn) {
-    const Result r = Run("--max-ms=5000");
-    EXPECT_EQ(r.exit_code, 124) << r.err;
+    const auto r = Run({"--max-ms=5000"});
+    EXPECT_EQ(r.exit_code, 124) << r.stderr_text;
 }
 
 } // namespace

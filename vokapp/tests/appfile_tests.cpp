@@ -75,7 +75,7 @@ TEST(ApplicationFile, LinesByteForByteAndTheEndScreen) {
         const ProgramRun r = run_vokapp(dir.path, whole_form(c.page1, c.page2));
         ASSERT_EQ(r.exit_code, 0) << c.what << r.stderr_text;
         EXPECT_EQ(files_in(dir.path), std::vector<std::string>{c.name}) << c.what;
-        EXPECT_EQ(slurp(dir.path / c.name), fixture(c.name)) << c.what;
+        EXPECT_EQ(read_file(dir.path / c.name), fixture(c.name)) << c.what;
         expect_end_screen(r, c.name, c.what);
     }
 }
@@ -93,7 +93,7 @@ TEST(ApplicationFile, ASecondRunReplacesTheFile) {
     std::ofstream(dir.path / "ABC.42") << std::string(10000, 'z');
     const ProgramRun r = run_vokapp(dir.path, whole_form({"a1b2c3", "", "42", "", "", "", "", "", "1234"}, {}));
     ASSERT_EQ(r.exit_code, 0);
-    EXPECT_EQ(slurp(dir.path / "ABC.42"), fixture("ABC.42"));
+    EXPECT_EQ(read_file(dir.path / "ABC.42"), fixture("ABC.42"));
 }
 
 void expect_failed_stop(const ProgramRun& r, int code, const std::string& what) {
@@ -154,7 +154,7 @@ TEST(ApplicationFile, CreateFailureStopsWith5AndSaysWhyOnTheHost) {
         expect_failed_stop(r, 5, c.what);
         EXPECT_NE(r.stderr_text.find(kNotSaved), std::string::npos) << c.what << ": " << r.stderr_text;
         if (fs::exists(work / "elsewhere")) {
-            EXPECT_EQ(slurp(work / "elsewhere"), "keep") << c.what;
+            EXPECT_EQ(read_file(work / "elsewhere"), "keep") << c.what;
         }
         EXPECT_FALSE(fs::exists(work / "new")) << c.what;
         fs::permissions(work, fs::perms::owner_all, fs::perm_options::add);
@@ -167,7 +167,7 @@ TEST(ApplicationFile, WhatWasWrittenBeforeADiskFullStays) {
     TempDir dir;
     const ProgramRun r = run_vokapp(dir.path, whole_form(kNightOwlPage1, kNightOwlPage2), {}, 700);
     EXPECT_EQ(r.exit_code, 101) << r.stderr_text;
-    EXPECT_EQ(slurp(dir.path / "NIGHTOWL.19"), fixture("NIGHTOWL.19").substr(0, 700));
+    EXPECT_EQ(read_file(dir.path / "NIGHTOWL.19"), fixture("NIGHTOWL.19").substr(0, 700));
     EXPECT_NE(r.stderr_text.find("vokapp: NIGHTOWL.19 could not be written: disk write error (run-time error 101)"),
               std::string::npos)
         << r.stderr_text;

@@ -61,7 +61,7 @@ TEST(Flow, TheLogoWaitRunsAtFullIntensityWithBlinkOffAndTheCursorHidden) {
     const std::string at = (dir.path / "logo.json").string() + "@1500";
     const ProgramRun r = run_vokapp(dir.path, "", {"--dump-state=" + at, "--max-ms=2000"});
     EXPECT_EQ(r.exit_code, 124);
-    const auto s = jsonlite::parse(slurp(dir.path / "logo.json"));
+    const auto s = testsupport::read_state(dir.path / "logo.json");
     EXPECT_FALSE(s["blink"].b);
     EXPECT_TRUE(s["cursor"]["hidden"].b);
     EXPECT_EQ(dac_of(s, 64), mode3_palette());

@@ -48,7 +48,7 @@ int first_frame_ms(const fs::path& dir) {
     for (int t = 500; t <= 800; ++t) dumps.push_back("--dump-screen=" + (dir / ("f" + std::to_string(t))).string() + "@" + std::to_string(t));
     run_vokapp(dir, "", [&] { dumps.push_back("--max-ms=900"); return dumps; }());
     for (int t = 500; t <= 800; ++t) {
-        const auto s = slurp_bytes(dir / ("f" + std::to_string(t)));
+        const auto s = read_bytes(dir / ("f" + std::to_string(t)));
         for (int i = 15 * 80; i < 25 * 80; ++i)
             if (s.at(2 * i) == 'P') return t;
     }
@@ -72,13 +72,13 @@ TEST(Prompt, FollowsItsWaveAndHighlightAcrossASweep) {
         opts.push_back("--dump-screen=" + (dir.path / ("s" + std::to_string(f))).string() + "@" + std::to_string(t));
     }
     run_vokapp(dir.path, "", opts);
-    const auto before = slurp_bytes(dir.path / "before");
+    const auto before = read_bytes(dir.path / "before");
     ASSERT_EQ(before.size(), 4000u);
 
     const std::string prompt = "Press Any Key To Continue";
     for (std::size_t f = 0; f < frames.size(); ++f) {
         const Frame& w = frames[f];
-        const auto s = slurp_bytes(dir.path / ("s" + std::to_string(f)));
+        const auto s = read_bytes(dir.path / ("s" + std::to_string(f)));
         ASSERT_EQ(s.size(), 4000u);
         auto at = [&](int x, int y) { return ((y - 1) * 80 + (x - 1)) * 2; };
         // The logo and the member roll above are never touched.
@@ -129,7 +129,7 @@ TEST(Prompt, AfterPosition80TheWaveStartsAgainAndTheRowBounceGoesOn) {
     run_vokapp(dir.path, "", opts);
     std::vector<Frame> seen;
     for (int t = end_of_sweep - 60; t <= end_of_sweep + 120; ++t) {
-        const Frame f = prompt_in(slurp_bytes(dir.path / ("w" + std::to_string(t))));
+        const Frame f = prompt_in(read_bytes(dir.path / ("w" + std::to_string(t))));
         if (f.row == 0) continue;
         if (seen.empty() || seen.back().row != f.row || seen.back().col != f.col || seen.back().k != f.k) seen.push_back(f);
     }
@@ -152,7 +152,7 @@ TEST(Prompt, AKeyTypedDuringTheFadeEndsItAfterOneStep) {
     // Position 1 drawn in frames 2 and 3; 70 ms later the prompt returns and the fade-out runs.
     const std::string mid_fade = (dir.path / "mid").string() + "@" + std::to_string(t0 + 70 + 300);
     const ProgramRun r = run_vokapp(dir.path, "x", {"--dump-screen=" + mid_fade, "--max-ms=" + std::to_string(t0 + 2000)});
-    const auto s = slurp_bytes(dir.path / "mid");
+    const auto s = read_bytes(dir.path / "mid");
     ASSERT_EQ(s.size(), 4000u);
     const std::string prompt = "Press Any Key To Continue";
     for (int pos = 1; pos <= 25; ++pos) {

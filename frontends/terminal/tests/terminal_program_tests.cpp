@@ -12,26 +12,14 @@
 #include <vector>
 
 #include "frontends/terminal/tests/tmux_session.hpp"
+#include "testsupport/headless_run.hpp"
+#include "testsupport/temp_dir.hpp"
 
 namespace frontends::term::testing {
 namespace {
 
-fs::path program(const char* name) {
-    const char* dir = std::getenv("VOK_BUILD_DIR");
-    return dir ? fs::path(dir) / name / name : fs::path();
-}
-
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "vokterm_XXXXXX").string();
-        if (::mkdtemp(pattern.data())) path = pattern;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-};
+using testsupport::program;
+using testsupport::TempDir;
 
 #define REQUIRE_PROGRAM(exe)                                                                     \
     do {                                                                                         \
@@ -155,11 +143,9 @@ TEST(TerminalVokapp, FormSessionWritesTheSameFileAsHeadless) {
     const std::vector<Step> steps = form_session();
 
     TempDir headless_dir, term_dir, side;
-    int status = -1;
-    run_command("cd " + shell_quote(headless_dir.path.string()) + " && " + shell_quote(exe.string()) +
-                    " --headless --keys=" + shell_quote(script_of(steps)) + " >/dev/null 2>&1",
-                &status);
-    ASSERT_EQ(status, 0);
+    const testsupport::RunResult headless =
+        testsupport::run_headless({.exe = exe, .dir = headless_dir.path, .keys = script_of(steps)});
+    ASSERT_EQ(headless.exit_code, 0) << headless.stderr_text;
 
     TmuxSession t(80, 25, term_dir.path);
     start(t, exe, side.path);

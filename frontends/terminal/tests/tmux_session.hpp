@@ -5,6 +5,8 @@
 #include <functional>
 #include <string>
 
+#include "testsupport/files.hpp"
+
 namespace frontends::term::testing {
 
 namespace fs = std::filesystem;
@@ -12,7 +14,7 @@ namespace fs = std::filesystem;
 // Runs a shell command, returns its standard output (and the exit status in *status).
 std::string run_command(const std::string& cmd, int* status = nullptr);
 std::string shell_quote(const std::string& s);
-std::string read_file(const fs::path& p);
+using testsupport::read_file;
 bool tmux_available();
 
 class TmuxSession {

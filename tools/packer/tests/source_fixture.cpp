@@ -1,10 +1,8 @@
 #include "tools/packer/tests/source_fixture.hpp"
 
-#include <atomic>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
-#include <unistd.h>
 
 #include "tools/packer/png_io.hpp"
 
@@ -20,10 +18,6 @@ std::string glyph(const std::string& name, char ink) {
 } // namespace
 
 SourceDir::SourceDir() {
-    static std::atomic<int> counter{0};
-    dir_ = std::filesystem::temp_directory_path() /
-           ("packer-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    std::filesystem::create_directories(dir_);
     write("settings.txt",
           "picture = picture.png\nfont = font.txt\ntext = scroll.txt\nend_screen = end.bin\n"
           "ident = \"TEST\"\npre_effect = none\nentry_effect = at-once\nexit_effect = none\n"
@@ -38,11 +32,6 @@ SourceDir::SourceDir() {
     picture.palette = {{0, 0, 0}, {255, 255, 255}, {255, 0, 0}};
     picture.pixels.assign(64'000, 1);
     write_indexed_png(path("picture.png").string(), picture);
-}
-
-SourceDir::~SourceDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(dir_, ignored);
 }
 
 void SourceDir::write(const std::string& name, const std::string& content) const {

@@ -3,14 +3,13 @@
 #include <filesystem>
 #include <string>
 
+#include "testsupport/temp_dir.hpp"
+
 namespace packer::testing {
 
 class SourceDir {
 public:
     SourceDir();
-    ~SourceDir();
-    SourceDir(const SourceDir&) = delete;
-    SourceDir& operator=(const SourceDir&) = delete;
 
     std::filesystem::path path(const std::string& name) const { return dir_ / name; }
     std::string settings() const { return path("settings.txt").string(); }
@@ -19,7 +18,7 @@ public:
     void set(const std::string& key, const std::string& value) const;
 
 private:
-    std::filesystem::path dir_;
+    testsupport::TempDir dir_;
 };
 
 // The source directory of the repository (VOK_SOURCE_DIR, set by CTest).

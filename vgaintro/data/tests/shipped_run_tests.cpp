@@ -3,16 +3,14 @@
 // not the artwork.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
+#include "testsupport/files.hpp"
+#include "testsupport/headless_run.hpp"
+#include "testsupport/temp_dir.hpp"
 #include "vgaintro/data/builtin.hpp"
 #include "vgaintro/data/layout.hpp"
 
@@ -22,64 +20,37 @@ namespace fs = std::filesystem;
 namespace L = vgaintro::layout;
 namespace I = vgaintro::layout::intro;
 
-fs::path build_dir() {
-    const char* dir = std::getenv("VOK_BUILD_DIR");
-    return dir ? fs::path(dir) : fs::path(VOK_BUILD_DIR_FALLBACK);
-}
-
-std::string read_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// The number after "key": in a state dump.
-long json_number(const std::string& json, const std::string& key) {
-    const auto at = json.find("\"" + key + "\"");
-    if (at == std::string::npos) return -1;
-    return std::stol(json.substr(json.find(':', at) + 1));
-}
+using testsupport::read_file;
+using testsupport::read_state;
 
 // The 256 DAC entries of a state dump, as 768 values.
-std::vector<int> json_dac(const std::string& json) {
+std::vector<int> dac_values(const jsonlite::Value& state) {
     std::vector<int> out;
-    std::size_t at = json.find("\"dac\"");
-    at = json.find('[', at) + 1;
-    while (out.size() < 768) {
-        at = json.find_first_of("0123456789", at);
-        std::size_t used = 0;
-        out.push_back(std::stoi(json.substr(at), &used));
-        at += used;
-    }
+    for (const jsonlite::Value& entry : state["dac"].arr)
+        for (const jsonlite::Value& level : entry.arr) out.push_back(level.as_int());
     return out;
 }
 
 struct RunTest : ::testing::Test {
-    fs::path dir;
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("shipped_run_" + std::to_string(::getpid()) + "_" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-    int run(const std::string& args) {
-        const std::string cmd = std::string("'") + (build_dir() / "vgaintro/vgaintro").string() + "' --headless " + args + " 2>/dev/null";
-        const int status = std::system(cmd.c_str());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    testsupport::TempDir dir;
+    testsupport::RunResult run(std::vector<std::string> args) {
+        return testsupport::run_headless(
+            {.exe = testsupport::program("vgaintro"), .dir = dir.path, .args = std::move(args)});
     }
     std::string path(const std::string& name) const { return (dir / name).string(); }
 };
 
 // The slide-in raises the split line 10 scan lines a frame, from 400 down to 0.
 TEST_F(RunTest, PictureSlidesUpTenScanLinesAFrame) {
-    std::string args = "--max-ms=3000";
+    std::vector<std::string> args = {"--max-ms=3000"};
     auto name = [](int ms) { return std::string("s") + std::to_string(ms) + ".json"; };
-    for (int ms = 700; ms <= 2500; ms += 5) args += std::string(" --dump-state=") + path(name(ms)) + "@" + std::to_string(ms);
-    ASSERT_EQ(run(args), 124);
+    for (int ms = 700; ms <= 2500; ms += 5) args.push_back("--dump-state=" + path(name(ms)) + "@" + std::to_string(ms));
+    ASSERT_EQ(run(args).exit_code, 124);
     std::vector<std::pair<long, long>> slide;  // (frame, line compare) while the split is on screen
     for (int ms = 700; ms <= 2500; ms += 5) {
-        const std::string json = read_file(path(name(ms)));
-        const long line = json_number(json, "line_compare");
-        if (line <= 400 && json_number(json, "video_mode") == 19) slide.emplace_back(json_number(json, "frames"), line);
+        const jsonlite::Value state = read_state(path(name(ms)));
+        const long line = state["crtc"]["line_compare"].as_int();
+        if (line <= 400 && state["video_mode"].as_int() == 19) slide.emplace_back(state["frames"].as_int(), line);
     }
     ASSERT_GE(slide.size(), 20u);
     EXPECT_EQ(slide.back().second, 0);
@@ -98,7 +69,7 @@ TEST_F(RunTest, PictureSlidesUpTenScanLinesAFrame) {
 
 // While the text runs, rows 0 to 30 are the scroller window and every row below is the picture.
 TEST_F(RunTest, ScrollerWindowCoversRowsZeroTo30) {
-    ASSERT_EQ(run("--max-ms=6000 --dump-screen=" + path("screen.bin") + "@5000"), 124);
+    ASSERT_EQ(run({"--max-ms=6000", "--dump-screen=" + path("screen.bin") + "@5000"}).exit_code, 124);
     const std::string screen = read_file(path("screen.bin"));
     ASSERT_EQ(screen.size(), 64'000u);
     const L::ConstRef p(vgaintro::data::builtin_picture().data());
@@ -116,9 +87,8 @@ TEST_F(RunTest, ScrollerWindowCoversRowsZeroTo30) {
 
 // Halfway through the erase, the cleared tiles are exactly the first ones of the spiral.
 TEST_F(RunTest, TilesAreErasedInSpiralOrder) {
-    ASSERT_EQ(run("--keys={wait:4000}{Esc} --max-ms=20000 --dump-screen=" + path("erase.bin") + "@5200 --dump-state=" +
-                  path("end.json") + " --dump-screen=" + path("end.bin")),
-              0);
+    const testsupport::RunResult r = run({"--keys={wait:4000}{Esc}", "--max-ms=20000", "--dump-screen=" + path("erase.bin") + "@5200"});
+    ASSERT_EQ(r.exit_code, 0);
     const std::string screen = read_file(path("erase.bin"));
     ASSERT_EQ(screen.size(), 64'000u);
     auto cleared = [&](int tile) {
@@ -139,27 +109,27 @@ TEST_F(RunTest, TilesAreErasedInSpiralOrder) {
         }
 
     // Then a blank text screen, the DOS prompt to come on row 24.
-    const std::string end = read_file(path("end.bin"));
+    const std::vector<std::uint8_t>& end = r.screen;
     ASSERT_EQ(end.size(), 4000u);
     for (std::size_t cell = 0; cell < 2000; ++cell) {
         ASSERT_EQ(end[2 * cell], ' ') << cell;
         ASSERT_EQ(end[2 * cell + 1], 0x0F) << cell;
     }
-    const std::string state = read_file(path("end.json"));
-    EXPECT_EQ(json_number(state, "exit_code"), 0);
-    EXPECT_EQ(json_number(state, "row"), 24);
-    EXPECT_EQ(json_number(state, "col"), 1);
+    EXPECT_EQ(r.state["exit_code"].as_int(), 0);
+    EXPECT_EQ(r.state["cursor"]["row"].as_int(), 24);
+    EXPECT_EQ(r.state["cursor"]["col"].as_int(), 1);
 }
 
 // The showcase fades in, and its ranges rotate while colours outside them keep the picture's.
 TEST_F(RunTest, ShowcaseCyclesItsRanges) {
-    const fs::path image = build_dir() / "vgaintro/showcase";
+    const fs::path image = testsupport::build_dir() / "vgaintro/showcase";
     ASSERT_TRUE(fs::exists(image / "introdata.bin"));
-    ASSERT_EQ(run("--image=" + image.string() + " --max-ms=4000 --dump-state=" + path("a.json") + "@3000 --dump-state=" +
-                  path("b.json") + "@3050"),
+    ASSERT_EQ(run({"--image=" + image.string(), "--max-ms=4000", "--dump-state=" + path("a.json") + "@3000",
+                   "--dump-state=" + path("b.json") + "@3050"})
+                  .exit_code,
               124);
-    const std::vector<int> a = json_dac(read_file(path("a.json")));
-    const std::vector<int> b = json_dac(read_file(path("b.json")));
+    const std::vector<int> a = dac_values(read_state(path("a.json")));
+    const std::vector<int> b = dac_values(read_state(path("b.json")));
     std::vector<std::uint8_t> palette(768);
     std::ifstream(image / "picture.bin", std::ios::binary).seekg(16).read(reinterpret_cast<char*>(palette.data()), 768);
     auto range_changed = [&](int first, int end) {

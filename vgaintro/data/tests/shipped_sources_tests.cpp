@@ -2,13 +2,11 @@
 // committed picture and font drawings are what tools/picturegen draws.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
+#include "testsupport/files.hpp"
+#include "testsupport/temp_dir.hpp"
 #include "tools/packer/pack.hpp"
 #include "tools/packer/png_io.hpp"
 #include "vgaintro/data/builtin.hpp"
@@ -22,10 +20,7 @@ fs::path from_env(const char* name) {
     return std::string(name) == "VOK_SOURCE_DIR" ? VOK_SOURCE_DIR_FALLBACK : VOK_BUILD_DIR_FALLBACK;
 }
 
-std::string read_text(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using testsupport::read_file;
 
 TEST(ShippedSources, BuiltInImageIsThePackedSources) {
     const packer::Blocks b = packer::pack((from_env("VOK_SOURCE_DIR") / "vgaintro/data/settings.txt").string());
@@ -38,8 +33,8 @@ TEST(ShippedSources, BuiltInImageIsThePackedSources) {
 }
 
 TEST(ShippedSources, PictureAndFontAreWhatTheGeneratorDraws) {
-    const fs::path out = fs::temp_directory_path() / ("picturegen-" + std::to_string(::getpid()));
-    fs::create_directories(out);
+    const testsupport::TempDir temp;
+    const fs::path out = temp.path;
     const fs::path tool = from_env("VOK_BUILD_DIR") / "tools/picturegen/picturegen";
     const std::string command = std::string("'") + tool.string() + "' title '" + (out / "picture.png").string() + "' '" +
                                 (out / "font.txt").string() + "'";
@@ -49,14 +44,13 @@ TEST(ShippedSources, PictureAndFontAreWhatTheGeneratorDraws) {
     const packer::IndexedImage committed = packer::read_indexed_png((data / "picture.png").string());
     EXPECT_EQ(drawn.pixels, committed.pixels);
     EXPECT_EQ(drawn.palette.size(), committed.palette.size());
-    EXPECT_EQ(read_text(out / "font.txt"), read_text(data / "font.txt"));
+    EXPECT_EQ(read_file(out / "font.txt"), read_file(data / "font.txt"));
 
     const std::string showcase = std::string("'") + tool.string() + "' showcase '" + (out / "showcase.png").string() + "'";
     ASSERT_EQ(std::system(showcase.c_str()), 0) << showcase;
     const fs::path committed_showcase = from_env("VOK_SOURCE_DIR") / "vgaintro/showcase/picture.png";
     EXPECT_EQ(packer::read_indexed_png((out / "showcase.png").string()).pixels,
               packer::read_indexed_png(committed_showcase.string()).pixels);
-    fs::remove_all(out);
 }
 
 } // namespace

@@ -1,5 +1,5 @@
 #pragma once
-// Just enough JSON to read the runner's state dumps in tests.
+// Just enough JSON to read the state dumps of the programs in tests.
 #include <cctype>
 #include <map>
 #include <memory>
