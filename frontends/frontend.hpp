@@ -5,15 +5,11 @@
 #include <memory>
 #include <string>
 
+#include "frontends/contract.hpp"
+
 namespace pc { class Machine; }
 
 namespace frontends {
-
-// What the window or terminal does when the user closes it.
-enum class CloseAction {
-    CtrlBreak,  // the program sees Ctrl-Break and stops through its own exit path
-    ExitZero,   // the run ends at once with exit code 0
-};
 
 struct FrontendConfig {
     std::string program_name;       // window title, messages
@@ -41,10 +37,9 @@ public:
     virtual void notify(const std::string&) noexcept {}
 };
 
-// Thrown before the run starts (bad option, terminal too small, no display, unwritable path).
-struct StartupError {
-    int exit_code;
-    std::string message;
-};
+// The person asked to end the run (closed the window, the terminal went away, a signal to
+// end): the same for every front end. With CloseAction::ExitZero the run ends here; with
+// CtrlBreak the program is sent Ctrl-Break and ends through its own exit path.
+void end_requested(pc::Machine& m, CloseAction action);
 
 } // namespace frontends

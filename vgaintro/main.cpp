@@ -2,7 +2,7 @@
 #include <optional>
 #include <string>
 
-#include "frontends/runner.hpp"
+#include "frontends/run/runner.hpp"
 #include "pc/pc.hpp"
 #include "vgaintro/data/builtin.hpp"
 #include "vgaintro/data/validate.hpp"

@@ -1,5 +1,5 @@
 // vokapp: the membership application form, run on the emulated PC.
-#include "frontends/runner.hpp"
+#include "frontends/run/runner.hpp"
 #include "rtl/textfile.hpp"
 #include "vokapp/flow.hpp"
 

@@ -154,7 +154,7 @@ constexpr NamedKey kNamed[] = {
     {"F8", {Key::F8}},               {"F9", {Key::F9}},
     {"F10", {Key::F10}},             {"F11", {Key::F11}},
     {"F12", {Key::F12}},             {"KP-", {Key::NumpadSubtract}},
-    {"KP+", {Key::NumpadAdd}},       {"Ctrl-Break", {Key::Pause, false, true}},
+    {"KP+", {Key::NumpadAdd}},       {"Ctrl-Break", kCtrlBreak},
     {"Ctrl-C", {Key::KeyC, false, true}},
 };
 

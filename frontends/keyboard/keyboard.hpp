@@ -73,6 +73,8 @@ struct Stroke {
     bool ctrl = false;
     friend bool operator==(const Stroke&, const Stroke&) = default;
 };
+// Ctrl with Pause: the keys that stop a DOS program.
+inline constexpr Stroke kCtrlBreak{Key::Pause, false, true};
 // [1D] [2A] make break [AA] [9D]: Ctrl-Break is 1D E0 46 E0 C6 9D. Empty for Unidentified.
 Bytes stroke_bytes(const Stroke& s);
 

@@ -88,7 +88,7 @@ std::vector<std::uint8_t> set1_break(SDL_Scancode key) { return keyboard::break_
 std::vector<std::uint8_t> set1_ctrl_break() { return keyboard::make_bytes(Key::Pause, true); }
 
 std::vector<std::uint8_t> set1_ctrl_break_stroke() {
-    return keyboard::stroke_bytes({Key::Pause, false, true});
+    return keyboard::stroke_bytes(keyboard::kCtrlBreak);
 }
 
 } // namespace frontends::sdl

@@ -12,7 +12,6 @@
 
 #include "frontends/factory.hpp"
 #include "frontends/pacer.hpp"
-#include "frontends/runner.hpp"
 #include "frontends/sdl/keymap.hpp"
 #include "frontends/sdl/mailbox.hpp"
 #include "frontends/sdl/window.hpp"
@@ -25,7 +24,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int kExitNoDisplay = 69;  // service unavailable
 // A text picture that the program has left alone for this many frames (the cursor may
 // blink) counts as standing still.
 constexpr int kIdleFrames = 16;
@@ -98,9 +96,8 @@ public:
         const int closes = mailbox_.close_requests;
         if (closes == closes_seen_) return;
         closes_seen_ = closes;
-        if (config_.close_action == CloseAction::ExitZero) throw pc::Terminated{0};
         if (closes == 1) {
-            m.queue_key(pc::KeyStroke{sdl::set1_ctrl_break_stroke()});
+            end_requested(m, config_.close_action);
         } else {
             // Closed again while the Ctrl-Break has not ended the program: stop here.
             throw RunStopped{255, "the window was closed"};

@@ -47,7 +47,7 @@ std::optional<Stroke> stroke_of(const KeyEvent& k) {
     case Key::KpMinus: return Stroke{PcKey::NumpadSubtract};
     case Key::KpPlus: return Stroke{PcKey::NumpadAdd};
     case Key::KpEnter: return Stroke{PcKey::NumpadEnter};
-    case Key::CtrlBreak: return Stroke{PcKey::Pause, false, true};
+    case Key::CtrlBreak: return keyboard::kCtrlBreak;
     }
     return std::nullopt;
 }

@@ -11,7 +11,6 @@
 #include <ctime>
 
 #include "frontends/factory.hpp"
-#include "frontends/runner.hpp"
 #include "frontends/terminal/glyphs.hpp"
 #include "pc/machine.hpp"
 
@@ -172,10 +171,9 @@ void TerminalFrontend::handle_events(pc::Machine& m) {
     // never this process's controlling terminal) ends the run as a hang-up does.
     if (sig == 0 && stop_signal_ == 0 && (input_dead_ || (output_ && output_->dead()))) sig = SIGHUP;
     if (sig != 0) {
-        if (config_.close_action == CloseAction::ExitZero) throw RunStopped{0, {}};
         // Ctrl-C is Ctrl-Break; a request to end from outside is too, so that the
         // program leaves through its own exit path.
-        m.queue_key(pc::KeyStroke{set1_bytes({Key::CtrlBreak})});
+        end_requested(m, config_.close_action);
         if (stop_signal_ == 0) stop_signal_ns_ = wall_ns();
         stop_signal_ = sig;
     }

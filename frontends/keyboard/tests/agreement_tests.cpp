@@ -6,7 +6,7 @@
 #include <string>
 
 #include "frontends/keyboard/keyboard.hpp"
-#include "frontends/keyscript.hpp"
+#include "frontends/run/keyscript.hpp"
 #include "frontends/terminal/keys.hpp"
 
 namespace frontends {

@@ -6,11 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "frontends/dumps.hpp"
+#include "frontends/run/dumps.hpp"
 #include "frontends/frontend.hpp"
-#include "frontends/keyscript.hpp"
-#include "frontends/options.hpp"
+#include "frontends/run/keyscript.hpp"
+#include "frontends/run/options.hpp"
 #include "pc/machine.hpp"
+#include "pc/render.hpp"
 
 namespace frontends {
 

@@ -1,6 +1,6 @@
 // Key script reader and feeder. The keys and their scan code set 1 bytes come from
 // frontends/keyboard.
-#include "frontends/keyscript.hpp"
+#include "frontends/run/keyscript.hpp"
 
 #include <algorithm>
 #include <cctype>

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "frontends/keyscript.hpp"
-#include "frontends/runner.hpp"
+#include "frontends/run/keyscript.hpp"
+#include "frontends/run/runner.hpp"
 
 namespace frontends {
 

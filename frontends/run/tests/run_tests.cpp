@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "frontends/runner.hpp"
+#include "frontends/run/runner.hpp"
 #include "pc/machine.hpp"
 #include "pc/pc.hpp"
 #include "testsupport/temp_dir.hpp"

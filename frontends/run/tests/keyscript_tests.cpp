@@ -1,4 +1,4 @@
-#include "frontends/keyscript.hpp"
+#include "frontends/run/keyscript.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "frontends/run_host.hpp"
+#include "frontends/run/run_host.hpp"
 
 #include <climits>
 
 #include "frontends/pacer.hpp"
-#include "frontends/runner.hpp"
+#include "hostio/png.hpp"
 
 namespace frontends {
 
@@ -75,7 +75,7 @@ void RunHost::write_dumps(const pc::Machine& m, const RunStatus& status, bool at
         }
         case DumpKind::Screenshot:
             pc::render(m, image_);
-            ok = write_png(d.path, image_, error);
+            ok = hostio::write_png(d.path, image_.width, image_.height, image_.pixels.data(), error);
             break;
         }
         if (!ok) errors_.push_back(error);

@@ -1,5 +1,5 @@
 // One run from the command line: options, front end, machine, program, dumps, exit code.
-#include "frontends/runner.hpp"
+#include "frontends/run/runner.hpp"
 
 #include <unistd.h>
 
@@ -9,8 +9,8 @@
 #include <memory>
 
 #include "frontends/factory.hpp"
-#include "frontends/options.hpp"
-#include "frontends/run_host.hpp"
+#include "frontends/run/options.hpp"
+#include "frontends/run/run_host.hpp"
 #include "pc/machine.hpp"
 #include "pc/pc.hpp"
 
@@ -18,8 +18,6 @@ namespace frontends {
 namespace {
 
 constexpr std::int64_t kHeadlessDefaultMaxMs = 600'000;
-constexpr int kExitSoftware = 70;  // the run failed inside (sysexits EX_SOFTWARE)
-constexpr int kExitIo = 74;        // a dump could not be written (EX_IOERR)
 
 void complain(const ProgramSpec& program, const std::string& message) {
     std::fprintf(stderr, "%s: %s\n", program.name.c_str(), message.c_str());

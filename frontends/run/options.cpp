@@ -1,6 +1,6 @@
 // Command-line parsing. Every option has the form --name or --name=value and may repeat;
 // the last --frontend, --keys, --max-ms and --scale win, dumps add up.
-#include "frontends/options.hpp"
+#include "frontends/run/options.hpp"
 
 #include <unistd.h>
 

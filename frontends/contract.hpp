@@ -1,17 +1,25 @@
 #pragma once
-// The command line shared by both programs (front end choice, key scripts, dumps), and the
-// run itself: machine power-on, the program, its end, the dumps, the exit code.
+// What a program, the runner and the front ends agree on: the description of a program, what
+// closing its window or terminal means, how a run is stopped, and the exit codes of the
+// runner itself (from sysexits where one fits).
 #include <functional>
 #include <string>
 #include <string_view>
 
-#include "frontends/frontend.hpp"
-
 namespace frontends {
 
-// Exit codes of the runner itself.
-inline constexpr int kExitUsage = 64;     // bad option, bad key script, unwritable dump path
-inline constexpr int kExitMaxMs = 124;    // headless run ended by --max-ms
+inline constexpr int kExitUsage = 64;      // bad option, key script or dump path; terminal too small
+inline constexpr int kExitNoDisplay = 69;  // the window was asked for and no display answers
+inline constexpr int kExitSoftware = 70;   // the run failed inside
+inline constexpr int kExitIo = 74;         // a dump could not be written
+inline constexpr int kExitMaxMs = 124;     // --max-ms ended the run
+
+// What the window or terminal does when the person ends it (closes the window, the terminal
+// goes away, SIGTERM).
+enum class CloseAction {
+    CtrlBreak,  // the program sees Ctrl-Break and stops through its own exit path
+    ExitZero,   // the run ends at once with exit code 0
+};
 
 struct ProgramSpec {
     std::string name;  // "vgaintro", "vokapp": messages and window title
@@ -32,13 +40,16 @@ struct ProgramSpec {
     std::string help;
 };
 
-// Parses argv, runs the program, returns the process exit code.
-int run(int argc, char** argv, const ProgramSpec& program);
+// Thrown before the run starts (bad option, terminal too small, no display, unwritable path).
+struct StartupError {
+    int exit_code;
+    std::string message;
+};
 
 // Thrown from a yield point to end the run where it stands (no exit procedure runs).
 struct RunStopped {
     int exit_code;
-    std::string reason;
+    std::string reason;  // for standard error, when exit_code is not 0
 };
 
 } // namespace frontends

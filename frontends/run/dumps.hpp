@@ -5,8 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "pc/render.hpp"
-
 namespace pc { class Machine; }
 
 namespace frontends {
@@ -24,9 +22,6 @@ std::vector<std::uint8_t> screen_bytes(const pc::Machine& m);
 // The machine state as JSON (exit_code, ended_by, virtual_ms, frames, video_mode, cursor,
 // blink, dac, crtc).
 std::string state_json(const pc::Machine& m, const RunStatus& status);
-
-// An 8-bit RGB PNG of the image. Returns false (errno-style message in error) on failure.
-bool write_png(const std::string& path, const pc::Image& image, std::string& error);
 
 // Writes bytes to path; false with a message on failure. Nothing that stood at path is
 // removed or replaced unless the new bytes are all out (see hostio::write_file).

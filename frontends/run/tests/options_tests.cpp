@@ -1,4 +1,4 @@
-#include "frontends/options.hpp"
+#include "frontends/run/options.hpp"
 
 #include <gtest/gtest.h>
 

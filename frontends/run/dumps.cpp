@@ -1,5 +1,5 @@
 // Screen and state dumps.
-#include "frontends/dumps.hpp"
+#include "frontends/run/dumps.hpp"
 
 #include "hostio/hostio.hpp"
 #include "pc/machine.hpp"
