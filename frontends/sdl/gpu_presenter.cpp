@@ -33,7 +33,7 @@ public:
     bool vsync() const override { return vsync_; }
     void invalidate() override {}
 
-    void present(const pc::Image& picture, const std::vector<bool>*, ScaleMode mode,
+    void present(const pc::Image& picture, const std::vector<bool>* changed_rows, ScaleMode mode,
                  std::vector<std::uint32_t>* window_pixels, int& window_w, int& window_h) override {
         if (!source_ || source_w_ != picture.width || source_h_ != picture.height) {
             if (source_) SDL_DestroyTexture(source_);
@@ -42,8 +42,23 @@ public:
             if (!source_) return;
             source_w_ = picture.width;
             source_h_ = picture.height;
+            changed_rows = nullptr;  // a new texture holds nothing yet
         }
-        SDL_UpdateTexture(source_, nullptr, picture.pixels.data(), picture.width * 4);
+        // Only the band of rows that changed goes up to the texture.
+        int first = 0, last = picture.height;
+        if (changed_rows && static_cast<int>(changed_rows->size()) == picture.height) {
+            first = last = 0;
+            for (int y = 0; y < picture.height; ++y) {
+                if (!(*changed_rows)[static_cast<std::size_t>(y)]) continue;
+                if (first == last) first = y;
+                last = y + 1;
+            }
+        }
+        if (first < last) {
+            const SDL_Rect band{0, first, picture.width, last - first};
+            SDL_UpdateTexture(source_, &band, picture.pixels.data() + static_cast<std::size_t>(first) * picture.width,
+                              picture.width * 4);
+        }
 
         SDL_GetRendererOutputSize(renderer_, &window_w, &window_h);
         const ScalePlan plan = plan_scale(mode, source_w_, source_h_, window_w, window_h);

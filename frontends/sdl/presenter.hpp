@@ -1,7 +1,7 @@
 #pragma once
 // Puts a rendered picture into the window. Two ways:
-//   GPU:     SDL renderer with vsync; a target texture holds the whole-factor enlargement
-//            and the GPU stretches it smoothly.
+//   GPU:     SDL renderer with vsync; the rows that changed go up to a texture, a target
+//            texture holds the whole-factor enlargement and the GPU stretches it smoothly.
 //   surface: no GPU (a virtual X server, a software GL): the window surface, filled by
 //            SharpScaler with only the rows that changed.
 #include <SDL.h>
