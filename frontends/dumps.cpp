@@ -1,10 +1,8 @@
 // Screen and state dumps.
 #include "frontends/dumps.hpp"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 
+#include "hostio/hostio.hpp"
 #include "pc/machine.hpp"
 
 namespace frontends {
@@ -64,19 +62,7 @@ std::string state_json(const pc::Machine& m, const RunStatus& status) {
 }
 
 bool write_file(const std::string& path, const void* data, std::size_t size, std::string& error) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) {
-        error = path + ": " + std::strerror(errno);
-        return false;
-    }
-    const bool written = std::fwrite(data, 1, size, f) == size;
-    const int saved = errno;
-    const bool closed = std::fclose(f) == 0;
-    if (!written || !closed) {
-        error = path + ": " + std::strerror(written ? errno : saved);
-        return false;
-    }
-    return true;
+    return hostio::write_file(path, data, size, error);
 }
 
 } // namespace frontends

@@ -28,7 +28,8 @@ std::string state_json(const pc::Machine& m, const RunStatus& status);
 // An 8-bit RGB PNG of the image. Returns false (errno-style message in error) on failure.
 bool write_png(const std::string& path, const pc::Image& image, std::string& error);
 
-// Writes bytes to path; false with a message on failure.
+// Writes bytes to path; false with a message on failure. Nothing that stood at path is
+// removed or replaced unless the new bytes are all out (see hostio::write_file).
 bool write_file(const std::string& path, const void* data, std::size_t size, std::string& error);
 
 } // namespace frontends

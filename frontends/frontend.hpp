@@ -36,6 +36,9 @@ public:
     virtual void sleep_until(pc::Machine& m, std::int64_t t_ns) = 0;
     // The run is over: restore the host (terminal modes, window). Never throws.
     virtual void close(const pc::Machine& m, int exit_code) noexcept = 0;
+    // After close: a note that must reach the person at the screen. Standard error has
+    // it already; a window, which may have been started from a desktop, shows it too.
+    virtual void notify(const std::string&) noexcept {}
 };
 
 // Thrown before the run starts (bad option, terminal too small, no display, unwritable path).

@@ -1,10 +1,12 @@
 // PNG output through libpng's simplified write API (8-bit RGB, no time stamp, so the same
-// picture always gives the same file).
+// picture always gives the same file). The PNG is made in memory and written as one file,
+// so a failed write leaves whatever stood at the path.
 #include <png.h>
 
 #include <cstring>
 
 #include "frontends/dumps.hpp"
+#include "hostio/hostio.hpp"
 
 namespace frontends {
 
@@ -22,12 +24,20 @@ bool write_png(const std::string& path, const pc::Image& image, std::string& err
     png.width = static_cast<png_uint_32>(image.width);
     png.height = static_cast<png_uint_32>(image.height);
     png.format = PNG_FORMAT_RGB;
-    if (!png_image_write_to_file(&png, path.c_str(), 0, rgb.data(), 0, nullptr)) {
+    png_alloc_size_t size = 0;
+    // The first call measures, the second fills.
+    if (!png_image_write_to_memory(&png, nullptr, &size, 0, rgb.data(), 0, nullptr)) {
         error = path + ": " + png.message;
         png_image_free(&png);
         return false;
     }
-    return true;
+    std::vector<std::uint8_t> bytes(size);
+    if (!png_image_write_to_memory(&png, bytes.data(), &size, 0, rgb.data(), 0, nullptr)) {
+        error = path + ": " + png.message;
+        png_image_free(&png);
+        return false;
+    }
+    return hostio::write_file(path, bytes.data(), size, error);
 }
 
 } // namespace frontends

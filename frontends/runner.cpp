@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -57,6 +58,10 @@ Outcome run_program(const ProgramSpec& program) {
 } // namespace
 
 int run(int argc, char** argv, const ProgramSpec& program) {
+    // A write past a file-size limit, or into a pipe nobody reads any more, fails with an
+    // error that the program handles on its own way out instead of killing the process.
+    std::signal(SIGXFSZ, SIG_IGN);
+    std::signal(SIGPIPE, SIG_IGN);
     const std::vector<std::string_view> args(argv + 1, argv + argc);
     RunOptions options;
     FrontendChoice choice = FrontendChoice::Headless;
@@ -101,6 +106,13 @@ int run(int argc, char** argv, const ProgramSpec& program) {
     const RunStatus status{outcome.exit_code, host.stopped_by_max() ? "max-ms" : "exit"};
     host.write_dumps(machine, status, true);
     if (!outcome.message.empty()) complain(program, outcome.message);
+    if (program.closing_note) {
+        const std::string note = program.closing_note(outcome.exit_code);
+        if (!note.empty()) {
+            complain(program, note);
+            frontend->notify(program.name + ": " + note);
+        }
+    }
     for (const DumpRequest* d : host.unreached())
         complain(program, d->path + " not written: the run ended at " +
                            std::to_string(machine.now_ns() / 1'000'000) + " ms, before " +

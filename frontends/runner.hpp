@@ -25,6 +25,9 @@ struct ProgramSpec {
     // The DOS program. It ends through int 21h AH=4Ch (pc::Terminated); returning is
     // taken as exit code 0.
     std::function<void()> main;
+    // A line for the person who ran the program, once the run is over and the screen is
+    // given back (why the answers could not be saved, say); empty for none.
+    std::function<std::string(int exit_code)> closing_note;
     // Extra lines for --help.
     std::string help;
 };

@@ -1,6 +1,7 @@
 #include "rtl/system.hpp"
 
 #include "pc/pc.hpp"
+#include "rtl/textfile.hpp"
 
 namespace rtl {
 
@@ -31,6 +32,7 @@ void run_exit_chain() {
 void run_program(void (*body)()) {
     ExitProc = nullptr;
     ExitCode = 0;
+    clear_file_failure();
     try {
         body();
     } catch (const HaltRequest& h) {

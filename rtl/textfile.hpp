@@ -33,6 +33,8 @@ public:
     bool is_open() const { return fd_ >= 0; }
 
 private:
+    [[noreturn]] void fail(int error_number, std::string detail);
+
     std::string name_;
     int fd_ = -1;
 };
@@ -40,5 +42,18 @@ private:
 // Run-time error number for an errno value of a failed open (create) or write.
 int error_for_open(int err);
 int error_for_write(int err);
+
+// The file operation that stopped the program, kept for a note on the host once the run is
+// over (the program itself shows nothing).
+struct FileFailure {
+    std::string file;
+    int error_number = 0;
+    std::string detail;  // what the host said, e.g. "the file is read-only"
+};
+// The failure of this run, if a file operation failed (cleared when a program starts).
+const FileFailure* last_file_failure();
+void clear_file_failure();
+// "NIGHTOWL.19 could not be written: access denied (run-time error 5): the file is read-only"
+std::string describe(const FileFailure& f);
 
 } // namespace rtl

@@ -1,30 +1,37 @@
 #include "vgaintro/image_files.hpp"
 
-#include <fstream>
-
+#include "hostio/hostio.hpp"
 #include "vgaintro/data/layout.hpp"
 
 namespace vgaintro {
 namespace {
 
+ImageReadError wrong_size(const std::filesystem::path& path, std::uintmax_t size, std::size_t expected_size) {
+    return ImageReadError{kExitBadImage, path.filename().string() + " size in bytes = " + std::to_string(size) +
+                                             " breaks the limit: exactly " + std::to_string(expected_size)};
+}
+
+// A block file: a regular file of exactly its block's size. A named pipe or a device is
+// refused before anything waits on it or reads without end.
 std::vector<std::uint8_t> ReadFile(const std::filesystem::path& path, std::size_t expected_size) {
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(path, ec);
-    std::ifstream in(path, std::ios::binary);
-    if (ec || !in) throw ImageReadError{kExitNoImage, "cannot read " + path.string()};
-    if (size != expected_size)
-        throw ImageReadError{kExitBadImage, path.filename().string() + " size in bytes = " + std::to_string(size) +
-                                                " breaks the limit: exactly " + std::to_string(expected_size)};
-    std::vector<std::uint8_t> bytes(expected_size);
-    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!in) throw ImageReadError{kExitNoImage, "cannot read " + path.string()};
-    return bytes;
+    try {
+        std::vector<std::uint8_t> bytes = hostio::read_regular_file(path.string(), expected_size);
+        if (bytes.size() != expected_size) throw wrong_size(path, bytes.size(), expected_size);
+        return bytes;
+    } catch (const hostio::ReadError& e) {
+        if (e.kind == hostio::ReadError::Kind::TooLarge) {
+            std::error_code ec;
+            const auto size = std::filesystem::file_size(path, ec);
+            if (!ec) throw wrong_size(path, size, expected_size);
+        }
+        throw ImageReadError{kExitNoImage, "cannot read " + e.message};
+    }
 }
 
 void WriteFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!out) throw ImageReadError{kExitNoImage, "cannot write " + path.string()};
+    std::string error;
+    if (!hostio::write_file(path.string(), bytes.data(), bytes.size(), error))
+        throw ImageReadError{kExitNoImage, "cannot write " + error};
 }
 
 } // namespace

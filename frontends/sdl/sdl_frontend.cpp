@@ -45,20 +45,8 @@ public:
     bool realtime() const override { return true; }
 
     void open(pc::Machine& m) override {
-        std::promise<std::string> ready;
-        auto opened = ready.get_future();
-        thread_ = std::thread([this, &ready] {
-            sdl::Window window(config_.program_name, mode_, mailbox_);
-            std::string error = window.open();
-            const bool ok = error.empty();
-            ready.set_value(std::move(error));
-            if (ok) window.run();
-        });
-        const std::string error = opened.get();
-        if (!error.empty()) {
-            thread_.join();
-            throw StartupError{kExitNoDisplay, error + " (use --frontend=terminal or --headless)"};
-        }
+        const std::string error = start_window(config_.program_name);
+        if (!error.empty()) throw StartupError{kExitNoDisplay, error + " (use --frontend=terminal or --headless)"};
         present(m);
     }
 
@@ -185,7 +173,95 @@ public:
         write_frame_log();
     }
 
+    // Started from a desktop, nobody reads standard error: the note is shown in a window of
+    // its own, as a text screen of the emulated PC, until a key is pressed or the window is
+    // closed. (No desktop dialog tool is needed for it.)
+    void notify(const std::string& message) noexcept override {
+        try {
+            {
+                std::lock_guard lock(mailbox_.mutex);
+                mailbox_.newest = message_picture(config_.program_name, message);
+                mailbox_.changes = sdl::ChangedRows{true, 0, mailbox_.newest.height};
+                mailbox_.fresh = true;
+                mailbox_.keys.clear();
+                mailbox_.keys_waiting = false;
+                mailbox_.stop = false;
+                mailbox_.close_requests = 0;
+            }
+            if (!start_window(config_.program_name + " - error").empty()) return;
+            std::unique_lock lock(mailbox_.mutex);
+            mailbox_.emulation_wake.wait(lock, [&] {
+                for (const auto& bytes : mailbox_.keys)
+                    if (is_press(bytes)) return true;
+                mailbox_.keys.clear();
+                return mailbox_.close_requests > 0;
+            });
+        } catch (...) {
+            // Standard error has the note already.
+        }
+        stop_window();
+    }
+
 private:
+    // The window on its own thread; an empty answer once it is open, else why not.
+    std::string start_window(const std::string& title) {
+        std::promise<std::string> ready;
+        auto opened = ready.get_future();
+        thread_ = std::thread([this, &ready, title] {
+            sdl::Window window(title, mode_, mailbox_);
+            std::string error = window.open();
+            const bool ok = error.empty();
+            ready.set_value(std::move(error));
+            if (ok) window.run();
+        });
+        std::string error = opened.get();
+        if (!error.empty()) thread_.join();
+        return error;
+    }
+
+    // A make code, not a break code (bit 7) or a prefix alone.
+    static bool is_press(const std::vector<std::uint8_t>& bytes) {
+        for (const std::uint8_t b : bytes)
+            if (b != 0xE0 && b != 0xE1) return (b & 0x80) == 0;
+        return false;
+    }
+
+    // The note as an 80x25 text screen: a title bar, the text wrapped at 76 columns, and how
+    // to go on.
+    static pc::Image message_picture(const std::string& program, const std::string& message) {
+        pc::Machine m;
+        pc::Machine::Binding bind(m);
+        m.reset();
+        pc::Regs r;
+        r.ax = 0x0003;
+        pc::int10(r);
+        r.ax = 0x0100;
+        r.cx = 0x2000;  // cursor off
+        pc::int10(r);
+        auto put = [](int col, int row, const std::string& text, std::uint8_t attribute) {
+            for (std::size_t i = 0; i < text.size() && col + static_cast<int>(i) < 80; ++i) {
+                std::uint8_t* cell = pc::mem(0xB800, static_cast<std::uint16_t>((row * 80 + col + static_cast<int>(i)) * 2));
+                cell[0] = static_cast<std::uint8_t>(text[i]);
+                cell[1] = attribute;
+            }
+        };
+        put(0, 0, std::string(80, ' '), 0x4F);
+        put(2, 0, program + ": the run ended with an error", 0x4F);
+        int row = 3;
+        std::string rest = message;
+        while (!rest.empty() && row < 21) {
+            std::size_t cut = rest.size() <= 76 ? rest.size() : rest.rfind(' ', 76);
+            if (cut == std::string::npos || cut == 0) cut = std::min<std::size_t>(76, rest.size());
+            put(2, row++, rest.substr(0, cut), 0x0F);
+            rest.erase(0, cut);
+            while (!rest.empty() && rest[0] == ' ') rest.erase(0, 1);
+        }
+        put(2, 23, "Press any key or close this window.", 0x07);
+        pc::Image picture;
+        pc::render(m, picture);
+        return picture;
+    }
+
     void stop_window() noexcept {
         if (!thread_.joinable()) return;
         {

@@ -11,7 +11,7 @@
 #include <utility>
 
 #include "frontends/sdl/keymap.hpp"
-#include "frontends/sdl/png.hpp"
+#include "frontends/dumps.hpp"
 
 namespace frontends::sdl {
 
@@ -268,7 +268,8 @@ void Window::write_screenshot(const std::vector<std::uint32_t>& window_pixels, i
     for (int n = 2; std::filesystem::exists(base + ".png"); ++n) base = title_ + "-" + stamp + "-" + std::to_string(n);
 
     std::string error = "the window could not be read";
-    bool ok = !window_pixels.empty() && save_png(base + "-window.png", window_w, window_h, window_pixels, error);
+    bool ok = !window_pixels.empty() &&
+              frontends::write_png(base + "-window.png", pc::Image{window_w, window_h, window_pixels}, error);
     const bool doubled = shown_.width == 320 && shown_.height == 400;
     const int raw_h = doubled ? 200 : shown_.height;
     std::vector<std::uint32_t> raw(static_cast<std::size_t>(shown_.width) * raw_h);
@@ -276,7 +277,7 @@ void Window::write_screenshot(const std::vector<std::uint32_t>& window_pixels, i
         const auto* row = shown_.pixels.data() + static_cast<std::size_t>(doubled ? y * 2 : y) * shown_.width;
         std::copy(row, row + shown_.width, raw.begin() + static_cast<std::ptrdiff_t>(y) * shown_.width);
     }
-    ok = save_png(base + ".png", shown_.width, raw_h, raw, error) && ok;
+    ok = frontends::write_png(base + ".png", pc::Image{shown_.width, raw_h, std::move(raw)}, error) && ok;
     if (ok) {
         std::fprintf(stderr, "%s: screenshot %s.png and %s-window.png\n", title_.c_str(), base.c_str(), base.c_str());
     } else {

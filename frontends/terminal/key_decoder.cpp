@@ -6,6 +6,10 @@ namespace frontends::term {
 namespace {
 
 constexpr char kEsc = '\x1b';
+constexpr int kNumberCap = 10'000;
+// Longer than any key's sequence (CSI, SS3) or any reply a terminal sends unasked (OSC).
+constexpr std::size_t kMaxKeySequence = 32;
+constexpr std::size_t kMaxOscSequence = 4096;
 
 std::optional<Key> csi_tilde_key(int n) {
     switch (n) {
@@ -83,6 +87,7 @@ void KeyDecoder::feed(std::string_view bytes, std::int64_t now_ms, std::vector<K
     const std::size_t before = pending_.size();
     pending_.append(bytes);
     drain(out);
+    if (skip_ != Skip::None) skip_since_ms_ = now_ms;
     // A sequence start that arrived with these bytes waits from now.
     const std::size_t consumed = before + bytes.size() - pending_.size();
     if (!pending_.empty() && consumed >= before) pending_since_ms_ = now_ms;
@@ -93,6 +98,8 @@ void KeyDecoder::drain(std::vector<KeyEvent>& out) {
 }
 
 void KeyDecoder::expire(std::int64_t now_ms, std::vector<KeyEvent>& out) {
+    // The rest of a dropped sequence comes at once or not at all.
+    if (skip_ != Skip::None && now_ms - skip_since_ms_ >= esc_timeout_ms_) skip_ = Skip::None;
     if (pending_.empty() || now_ms - pending_since_ms_ < esc_timeout_ms_) return;
     while (!pending_.empty() && pending_[0] == kEsc) {
         out.push_back({Key::Esc});
@@ -109,7 +116,33 @@ std::optional<std::int64_t> KeyDecoder::deadline_ms() const {
     return pending_since_ms_ + esc_timeout_ms_;
 }
 
+KeyDecoder::Parse KeyDecoder::skip_step() {
+    const char c = pending_[0];
+    if (skip_ == Skip::Csi) {
+        if (c >= 0x20 && c <= 0x3F) {
+            pending_.erase(0, 1);
+        } else {
+            skip_ = Skip::None;
+            if (c >= 0x40 && c <= 0x7E) pending_.erase(0, 1);  // the final byte
+        }
+        return Parse::Done;
+    }
+    // An operating system command ends with BEL or ESC \.
+    if (c == '\a') {
+        pending_.erase(0, 1);
+        skip_ = Skip::None;
+    } else if (c == kEsc) {
+        if (pending_.size() < 2) return Parse::NeedMore;
+        if (pending_[1] == '\\') pending_.erase(0, 2);
+        skip_ = Skip::None;
+    } else {
+        pending_.erase(0, 1);
+    }
+    return Parse::Done;
+}
+
 KeyDecoder::Parse KeyDecoder::step(std::vector<KeyEvent>& out) {
+    if (skip_ != Skip::None) return skip_step();
     const auto b = static_cast<unsigned char>(pending_[0]);
     const bool was_cr = after_cr_;
     after_cr_ = false;
@@ -166,13 +199,21 @@ KeyDecoder::Parse KeyDecoder::parse_escape(std::vector<KeyEvent>& out) {
         std::size_t i = 2;
         while (i < p.size() && p[i] >= 0x30 && p[i] <= 0x3F) ++i;
         while (i < p.size() && p[i] >= 0x20 && p[i] <= 0x2F) ++i;
-        if (i >= p.size()) return Parse::NeedMore;
+        if (i >= p.size()) {
+            if (p.size() <= kMaxKeySequence) return Parse::NeedMore;
+            pending_.clear();
+            skip_ = Skip::Csi;
+            return Parse::Done;
+        }
         const char fin = p[i];
+        // No key has a number above two digits: a longer one only needs to stay unknown.
         int first = 0;
-        for (std::size_t j = 2; j < i && p[j] >= '0' && p[j] <= '9'; ++j) first = first * 10 + (p[j] - '0');
+        for (std::size_t j = 2; j < i && p[j] >= '0' && p[j] <= '9'; ++j)
+            first = std::min(first * 10 + (p[j] - '0'), kNumberCap);
         std::optional<Key> key;
-        if (fin == '~') key = csi_tilde_key(first);
-        else if (fin >= 0x40 && fin <= 0x7E) key = final_key(fin);
+        const bool key_sized = i < kMaxKeySequence;  // no key sends a longer one
+        if (key_sized && fin == '~') key = csi_tilde_key(first);
+        else if (key_sized && fin >= 0x40 && fin <= 0x7E) key = final_key(fin);
         if (key) out.push_back({*key});
         pending_.erase(0, i + 1);  // unknown sequences are swallowed whole
         return Parse::Done;
@@ -181,8 +222,14 @@ KeyDecoder::Parse KeyDecoder::parse_escape(std::vector<KeyEvent>& out) {
         // SS3, possibly with a modifier digit before the final byte (ESC O 2 P).
         std::size_t i = 2;
         while (i < p.size() && p[i] >= '0' && p[i] <= '9') ++i;
-        if (i >= p.size()) return Parse::NeedMore;
-        if (auto k = ss3_key(p[i])) out.push_back(*k);
+        if (i >= p.size()) {
+            if (p.size() <= kMaxKeySequence) return Parse::NeedMore;
+            pending_.clear();
+            skip_ = Skip::Csi;  // the digits go on, then one final byte
+            return Parse::Done;
+        }
+        if (i < kMaxKeySequence)
+            if (auto k = ss3_key(p[i])) out.push_back(*k);
         pending_.erase(0, i + 1);
         return Parse::Done;
     }
@@ -192,7 +239,14 @@ KeyDecoder::Parse KeyDecoder::parse_escape(std::vector<KeyEvent>& out) {
         const auto st = p.find("\x1b\\", 2);
         const auto end = std::min(bel == std::string_view::npos ? p.size() : bel + 1,
                                   st == std::string_view::npos ? p.size() : st + 2);
-        if (bel == std::string_view::npos && st == std::string_view::npos) return Parse::NeedMore;
+        if (bel == std::string_view::npos && st == std::string_view::npos) {
+            if (p.size() <= kMaxOscSequence) return Parse::NeedMore;
+            // Keep a last ESC: it may be the start of the ESC \ that ends the command.
+            const bool esc_last = p.back() == kEsc;
+            pending_.erase(0, p.size() - (esc_last ? 1 : 0));
+            skip_ = Skip::Osc;
+            return Parse::Done;
+        }
         pending_.erase(0, end);
         return Parse::Done;
     }

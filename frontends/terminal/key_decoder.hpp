@@ -35,7 +35,14 @@ private:
     Parse parse_escape(std::vector<KeyEvent>& out);
     void drain(std::vector<KeyEvent>& out);
 
+    // A sequence longer than any key's is dropped as unknown: its start is thrown away
+    // at once and its rest as it arrives.
+    enum class Skip { None, Csi, Osc };
+    Parse skip_step();
+
     KeyTable described_;
+    Skip skip_ = Skip::None;
+    std::int64_t skip_since_ms_ = 0;
     std::int64_t esc_timeout_ms_;
     std::string pending_;
     std::int64_t pending_since_ms_ = 0;

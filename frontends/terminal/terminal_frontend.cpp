@@ -168,7 +168,11 @@ void TerminalFrontend::read_keys(pc::Machine& m, int timeout_ns) {
 }
 
 void TerminalFrontend::handle_events(pc::Machine& m) {
-    if (const int sig = tty::take_stop_signal()) {
+    int sig = tty::take_stop_signal();
+    // A terminal that went away without a SIGHUP (its shell ignores hang-ups, or it was
+    // never this process's controlling terminal) ends the run as a hang-up does.
+    if (sig == 0 && stop_signal_ == 0 && (input_dead_ || (output_ && output_->dead()))) sig = SIGHUP;
+    if (sig != 0) {
         if (config_.close_action == CloseAction::ExitZero) throw RunStopped{0, {}};
         // Ctrl-C is Ctrl-Break; a request to end from outside is too, so that the
         // program leaves through its own exit path.

@@ -36,7 +36,23 @@ struct Shared {
 Shared g;
 
 constexpr std::array<int, 3> kStopSignals{SIGINT, SIGTERM, SIGHUP};
-constexpr std::array<int, 6> kFatalSignals{SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+// Every other signal whose default action ends the process. SIGPIPE and SIGXFSZ are among
+// them but ignored by the runner, and a signal that was ignored at the start stays so.
+constexpr std::array<int, 17> kFatalSignals{SIGQUIT, SIGSEGV, SIGBUS,    SIGFPE,  SIGILL,  SIGABRT,
+                                            SIGTRAP, SIGSYS,  SIGUSR1,   SIGUSR2, SIGALRM, SIGVTALRM,
+                                            SIGPROF, SIGXCPU, SIGSTKFLT, SIGIO,   SIGPWR};
+
+// Calls f for every fatal signal: the list above and the real-time signals.
+template <typename F>
+void for_each_fatal(F f) {
+    for (int sig : kFatalSignals) f(sig);
+    for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) f(sig);
+}
+
+bool ignored(int sig) {
+    struct sigaction old{};
+    return sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN;
+}
 
 void raw_write(int fd, const char* p, std::size_t n) {
     while (n > 0) {
@@ -154,7 +170,9 @@ bool enter(int in_fd, int out_fd, std::string_view enter_seq, std::string_view r
         g.atexit_done = true;
     }
     for (int sig : kStopSignals) install(sig, on_stop_signal, 0);
-    for (int sig : kFatalSignals) install(sig, on_fatal_signal, SA_RESETHAND);
+    for_each_fatal([](int sig) {
+        if (!ignored(sig)) install(sig, on_fatal_signal, SA_RESETHAND);
+    });
     install(SIGTSTP, on_tstp, 0);
     install(SIGCONT, on_cont, SA_RESTART);
     install(SIGWINCH, on_winch, SA_RESTART);
@@ -184,7 +202,10 @@ void leave() noexcept {
     if (!g.installed) return;
     g.installed = false;
     for (int sig : kStopSignals) std::signal(sig, SIG_DFL);
-    for (int sig : kFatalSignals) std::signal(sig, SIG_DFL);
+    for_each_fatal([](int sig) {
+        struct sigaction now{};
+        if (sigaction(sig, nullptr, &now) == 0 && now.sa_handler == on_fatal_signal) std::signal(sig, SIG_DFL);
+    });
     for (int sig : {SIGTSTP, SIGCONT, SIGWINCH}) std::signal(sig, SIG_DFL);
 }
 

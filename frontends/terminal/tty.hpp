@@ -5,7 +5,9 @@
 // write() and tcsetattr(), which may be called from a signal handler.
 //   SIGINT, SIGTERM, SIGHUP   recorded for the front end, which lets the program end
 //                             through its own exit path; a third one ends the process
-//   SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT
+//   SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT and every other signal that ends a
+//   process by default (SIGUSR1, SIGALRM, SIGXCPU, real-time signals, ...), unless it was
+//   ignored when the program started
 //                             terminal restored, then the signal's own action
 //   SIGTSTP                   terminal restored, process stopped; on SIGCONT raw modes come
 //                             back and a full redraw is asked for

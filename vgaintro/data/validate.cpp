@@ -211,7 +211,11 @@ std::optional<std::string> check_glyphs(L::ConstRef d, const std::bitset<256>& c
 std::optional<std::string> check_effects(L::ConstRef d) {
     const auto in_step = d.get(I::SlideInStep);
     if (in_step < 1 || 400 % in_step != 0) return broken("SlideInStep", in_step, "at least 1 and a divisor of 400");
-    if (d.get(I::SlideOutStep) < 1) return broken("SlideOutStep", d.get(I::SlideOutStep), "at least 1");
+    const auto out_step = d.get(I::SlideOutStep);
+    if (out_step < 1) return broken("SlideOutStep", out_step, "at least 1");
+    // The slide-out adds the step to a signed 16-bit split line until it passes 401: a
+    // larger step wraps it below 401 and the loop never ends.
+    if (out_step > 32767) return broken("SlideOutStep", out_step, "at most 32767");
     const std::pair<const char*, const std::uint8_t*> tables[] = {{"EntryTiles", d.ptr(I::EntryTiles)},
                                                                   {"ExitTiles", d.ptr(I::ExitTiles)}};
     for (const auto& [name, table] : tables)

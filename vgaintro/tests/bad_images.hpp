@@ -99,6 +99,8 @@ inline std::vector<BadImage> BadImages() {
          "SlideInStep = 7 breaks the limit: at least 1 and a divisor of 400"},
         {"slide-in step 0", set(I::SlideInStep, u16{0}), "SlideInStep = 0 breaks the limit: at least 1 and a divisor of 400"},
         {"slide-out step 0", set(I::SlideOutStep, u16{0}), "SlideOutStep = 0 breaks the limit: at least 1"},
+        {"slide-out step that wraps the split line", set(I::SlideOutStep, u16{32768}),
+         "SlideOutStep = 32768 breaks the limit: at most 32767"},
         {"exit tile row 10", [](ImageBlocks& im) { L::Ref(im.intro.data()).ptr(I::ExitTiles)[17] = 0xA0; },
          "ExitTiles[17] row = 10 breaks the limit: 0 to 9"},
         {"entry tile row 15", [](ImageBlocks& im) { L::Ref(im.intro.data()).ptr(I::EntryTiles)[0] = 0xF3; },

@@ -1,11 +1,13 @@
 // The vgaintro executable, run headless: built-in image, --image, refused images.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "vgaintro/tests/bad_images.hpp"
@@ -43,9 +45,11 @@ struct ProgramTest : ::testing::Test {
     }
     void TearDown() override { fs::remove_all(dir); }
 
-    Result Run(const std::string& args) {
+    // prefix goes in front of the program in a shell line ("timeout 20 ", "ulimit -f 1; ").
+    Result Run(const std::string& args, const std::string& prefix = "") {
         const fs::path err = dir / "stderr.txt";
-        const std::string cmd = "'" + Executable().string() + "' --headless " + args + " 2>'" + err.string() + "'";
+        const std::string cmd =
+            prefix + "'" + Executable().string() + "' --headless " + args + " 2>'" + err.string() + "'";
         const int status = std::system(cmd.c_str());
         return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadText(err)};
     }
@@ -74,6 +78,53 @@ TEST_F(ProgramTest, AMissingImageDirectoryIsRefused) {
     const Result r = Run("--image='" + (dir / "nothing").string() + "'");
     EXPECT_EQ(r.exit_code, 66);
     EXPECT_NE(r.err.find("cannot read"), std::string::npos) << r.err;
+}
+
+// What is not a regular file is refused before anything waits on it or reads without end.
+// (timeout stands guard: a wait that comes back ends the test with 124, not never.)
+TEST_F(ProgramTest, PipesAndDevicesInPlaceOfImageFilesAreRefusedAtOnce) {
+    const struct {
+        const char* what;
+        std::function<void(const fs::path&)> plant;
+        const char* message;
+    } cases[] = {
+        {"a named pipe", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, "is a named pipe"},
+        {"a link to an endless device", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); },
+         "is a character device"},
+        {"a directory", [](const fs::path& p) { fs::create_directory(p); }, "is a directory"},
+    };
+    for (const auto& c : cases) {
+        const fs::path image = dir / "image";
+        fs::create_directories(image);
+        WriteImageDir(image, MakeImage());
+        fs::remove(image / "introdata.bin");
+        c.plant(image / "introdata.bin");
+        const Result r = Run("--image='" + image.string() + "'", "timeout 20 ");
+        EXPECT_EQ(r.exit_code, 66) << c.what << ": " << r.err;
+        EXPECT_NE(r.err.find("introdata.bin: " + std::string(c.message)), std::string::npos) << c.what << ": " << r.err;
+        fs::remove_all(image);
+    }
+}
+
+// Output options never remove or replace what they did not make: a device stays a device,
+// a pipe nobody reads is not waited on, and a file stays as it was when the write fails.
+TEST_F(ProgramTest, FailedOutputsLeaveWhatStoodAtTheirPaths) {
+    ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
+    std::ofstream(dir / "old.bin") << "an older screen";
+    // At 3 s the picture is up: its 64,000 bytes pass the file-size limit, the messages do not.
+    const Result r = Run("--max-ms=3000 --screenshot=/dev/full --dump-screen=/dev/full --dump-state='" +
+                             (dir / "pipe").string() + "' --dump-screen='" + (dir / "old.bin").string() + "'",
+                         "ulimit -f 8; timeout 20 ");
+    EXPECT_EQ(r.exit_code, 74) << r.err;
+    EXPECT_NE(r.err.find("/dev/full"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("nobody reads"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("old.bin"), std::string::npos) << r.err;
+    EXPECT_TRUE(fs::is_character_file("/dev/full"));
+    EXPECT_TRUE(fs::is_fifo(dir / "pipe"));
+    EXPECT_EQ(ReadText(dir / "old.bin"), "an older screen");
+    std::size_t files = 0;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir)) ++files;
+    EXPECT_EQ(files, 3u);  // pipe, old.bin and the captured standard error: no leftovers
 }
 
 TEST_F(ProgramTest, AnImageFromFilesPlaysAndLeavesItsEndScreen) {

@@ -64,10 +64,10 @@ TEST(CheckImage, ImagesAtTheEdgeOfTheLimitsPass) {
              d.set(I::RangeBytes, 0, u16{9});
              SetText(im, {'A', 252, 250, 4, 7, 0, 231});  // stopped and started again on every pass
          }},
-        {"slide steps 400 and 65535",
+        {"slide steps 400 and 32767",
          [](ImageBlocks& im) {
              L::Ref(im.intro.data()).set(I::SlideInStep, u16{400});
-             L::Ref(im.intro.data()).set(I::SlideOutStep, u16{65'535});
+             L::Ref(im.intro.data()).set(I::SlideOutStep, u16{32'767});
          }},
         {"tile 9Fh and end screen of 4000", [](ImageBlocks& im) { std::memset(L::Ref(im.intro.data()).ptr(I::ExitTiles), 0x9F, 160); }},
     };

@@ -1,7 +1,12 @@
 // The application file and the end screen, from the logo key to the end of the run.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
 #include <fstream>
+#include <functional>
 
 #include "vokapp/tests/form_keys.hpp"
 #include "vokapp/tests/program_run.hpp"
@@ -106,27 +111,75 @@ void expect_failed_stop(const ProgramRun& r, int code, const std::string& what) 
 
 const std::string kAbcForm = whole_form({"a1b2c3", "", "42"}, {});
 
-TEST(ApplicationFile, CreateFailureStopsWith5) {
-    // The file name is taken by a directory: creating fails for every user, root included.
-    TempDir dir;
-    fs::create_directory(dir.path / "ABC.42");
-    const ProgramRun r = run_vokapp(dir.path, kAbcForm);
-    expect_failed_stop(r, 5, "name taken by a directory");
-    EXPECT_TRUE(fs::is_directory(dir.path / "ABC.42"));
+const std::string kNotSaved = "vokapp: ABC.42 could not be written: access denied (run-time error 5)";
+
+// The name is taken by something the form may not write through or over. Every case holds
+// for root as well, except the read-only directory, which root may write into.
+TEST(ApplicationFile, CreateFailureStopsWith5AndSaysWhyOnTheHost) {
+    const struct {
+        const char* what;
+        std::function<void(const fs::path&)> plant;
+        bool as_root;
+    } cases[] = {
+        {"a directory", [](const fs::path& d) { fs::create_directory(d / "ABC.42"); }, true},
+        {"a read-only file",
+         [](const fs::path& d) {
+             std::ofstream(d / "ABC.42") << "keep";
+             fs::permissions(d / "ABC.42", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+         },
+         true},
+        {"a link to a file elsewhere",
+         [](const fs::path& d) {
+             std::ofstream(d / "elsewhere") << "keep";
+             fs::create_symlink(d / "elsewhere", d / "ABC.42");
+         },
+         true},
+        {"a link to where no file is yet", [](const fs::path& d) { fs::create_symlink(d / "new", d / "ABC.42"); },
+         true},
+        {"a named pipe nobody reads", [](const fs::path& d) { ASSERT_EQ(::mkfifo((d / "ABC.42").c_str(), 0600), 0); },
+         true},
+        {"a read-only directory",
+         [](const fs::path& d) {
+             fs::permissions(d, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                    fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+         },
+         false},
+    };
+    for (const auto& c : cases) {
+        if (!c.as_root && ::geteuid() == 0) continue;
+        TempDir dir;
+        const fs::path work = dir.path;
+        c.plant(work);
+        const ProgramRun r = run_vokapp(work, kAbcForm);
+        expect_failed_stop(r, 5, c.what);
+        EXPECT_NE(r.stderr_text.find(kNotSaved), std::string::npos) << c.what << ": " << r.stderr_text;
+        if (fs::exists(work / "elsewhere")) {
+            EXPECT_EQ(slurp(work / "elsewhere"), "keep") << c.what;
+        }
+        EXPECT_FALSE(fs::exists(work / "new")) << c.what;
+        fs::permissions(work, fs::perms::owner_all, fs::perm_options::add);
+    }
 }
 
-TEST(ApplicationFile, WriteFailureStopsWith101) {
-    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
-    TempDir dir;
-    fs::create_symlink("/dev/full", dir.path / "ABC.42");
-    expect_failed_stop(run_vokapp(dir.path, kAbcForm), 101, "file on a full device");
-}
-
+// A file-size limit fails the write as a full disk does. The process must not die of the
+// limit's signal: the form stops with 101 through its exit procedure and says so.
 TEST(ApplicationFile, WhatWasWrittenBeforeADiskFullStays) {
     TempDir dir;
     const ProgramRun r = run_vokapp(dir.path, whole_form(kNightOwlPage1, kNightOwlPage2), {}, 700);
     EXPECT_EQ(r.exit_code, 101) << r.stderr_text;
     EXPECT_EQ(slurp(dir.path / "NIGHTOWL.19"), fixture("NIGHTOWL.19").substr(0, 700));
+    EXPECT_NE(r.stderr_text.find("vokapp: NIGHTOWL.19 could not be written: disk write error (run-time error 101)"),
+              std::string::npos)
+        << r.stderr_text;
+}
+
+TEST(ApplicationFile, WriteToAFullDeviceStopsWith101) {
+    // A device the user names is written as DOS writes to a device: here through a name
+    // in the directory that is the device itself.
+    if (::geteuid() != 0 || !fs::exists("/dev/full")) GTEST_SKIP() << "needs root to make a device node";
+    TempDir dir;
+    ASSERT_EQ(::mknod((dir.path / "ABC.42").c_str(), S_IFCHR | 0666, ::makedev(1, 7)), 0);
+    expect_failed_stop(run_vokapp(dir.path, kAbcForm), 101, "file on a full device");
 }
 
 } // namespace

@@ -51,9 +51,11 @@ std::vector<std::uint8_t> slurp_bytes(const fs::path& p) {
 ProgramRun run_vokapp(const fs::path& dir, const std::string& keys, const std::vector<std::string>& extra,
                       long file_size_limit_bytes) {
     const fs::path exe = vokapp_exe();
-    const fs::path screen = dir / ".screen.bin";
-    const fs::path state = dir / ".state.json";
-    const fs::path err = dir / ".stderr.txt";
+    // The dumps and standard error go beside the working directory, which may be read-only.
+    const TempDir side;
+    const fs::path screen = side.path / "screen.bin";
+    const fs::path state = side.path / "state.json";
+    const fs::path err = side.path / "stderr.txt";
     std::vector<std::string> args = {exe.string(), "--headless", "--keys=" + keys};
     // The dumps would fall under a file size limit too; such runs go without them.
     if (file_size_limit_bytes < 0) {
@@ -67,7 +69,8 @@ ProgramRun run_vokapp(const fs::path& dir, const std::string& keys, const std::v
     if (pid == 0) {
         if (::chdir(dir.c_str()) != 0) ::_exit(126);
         if (file_size_limit_bytes >= 0) {
-            std::signal(SIGXFSZ, SIG_IGN);  // a write past the limit then fails with EFBIG
+            // The program ignores SIGXFSZ itself: a write past the limit fails with EFBIG.
+            std::signal(SIGXFSZ, SIG_DFL);
             const rlimit lim{static_cast<rlim_t>(file_size_limit_bytes), static_cast<rlim_t>(file_size_limit_bytes)};
             if (::setrlimit(RLIMIT_FSIZE, &lim) != 0) ::_exit(126);
         }
@@ -85,10 +88,6 @@ ProgramRun run_vokapp(const fs::path& dir, const std::string& keys, const std::v
     r.stderr_text = slurp(err);
     r.screen = slurp_bytes(screen);
     if (fs::exists(state)) r.state = jsonlite::parse(slurp(state));
-    std::error_code ec;
-    fs::remove(screen, ec);
-    fs::remove(state, ec);
-    fs::remove(err, ec);
     return r;
 }
 

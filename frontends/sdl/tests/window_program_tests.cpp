@@ -238,6 +238,33 @@ void WindowForm::check_form(const std::vector<std::string>& env) {
 
 TEST_F(WindowForm, KeysDriveTheFormAsInAHeadlessRun) { check_form({}); }
 
+// The form ends without a word on its own screen when the file cannot be made; a person who
+// started it from a desktop learns why from a window with the note, which waits for a key.
+TEST_F(WindowForm, AFileThatCannotBeWrittenIsToldInAWindow) {
+    const std::string form = program("vokapp");
+    if (form.empty()) GTEST_SKIP() << "vokapp is not built yet";
+    fs::create_directory(dir_ + "/ABC.42");  // the name is taken
+    std::string script = "x{wait:500}a1b2c3{Tab}{Tab}42";
+    for (int i = 0; i < 42; ++i) script += "{Tab}";
+    xtest::Process run({form, "--frontend=sdl", "--keys=" + script}, dir_, session->name());
+    const unsigned long box = session->find_window("vokapp - error", 60000);
+    ASSERT_NE(box, 0u) << "no message window; stderr: " << run.stderr_text();
+    xtest::sleep_ms(1000);
+    EXPECT_TRUE(run.running()) << "the program ended before the message was answered";
+    const auto shown = session->capture(box);
+    ASSERT_TRUE(shown);
+    // The title bar is red, as the note screen draws it.
+    const std::uint32_t top = shown->pixels[static_cast<std::size_t>(shown->width) * 2 + shown->width / 2];
+    EXPECT_GT((top >> 16) & 0xFF, 0x80u) << std::hex << top;
+    EXPECT_LT(top & 0xFF, 0x40u) << std::hex << top;
+    session->focus(box);
+    ASSERT_TRUE(session->keys("Return"));
+    EXPECT_EQ(run.wait(10000), std::optional<int>(5)) << run.stderr_text();
+    EXPECT_NE(run.stderr_text().find("vokapp: ABC.42 could not be written: access denied (run-time error 5)"),
+              std::string::npos)
+        << run.stderr_text();
+}
+
 // The renderer path that a desktop with a GPU takes (here through a software GL).
 // Under Xvfb the GPU path runs on Mesa's software GL, whose driver keeps allocations that a
 // leak checker cannot trace to their owner; leaks are checked on the surface path above.

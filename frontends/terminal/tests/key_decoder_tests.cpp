@@ -160,6 +160,32 @@ TEST(KeyDecoder, StaleSequenceStartBecomesEscAndText) {
     EXPECT_EQ(names(out), "Esc, Char 'O'");
 }
 
+// Hostile or broken input: numbers past any int, sequences that never end. They are dropped
+// as unknown and what follows them still types.
+TEST(KeyDecoder, OverlongSequencesAreDropped) {
+    const std::string digits(40, '9');
+    const std::vector<Fixture> fixtures = {
+        {"a number past any int", "\x1b[999999999999~a", {ch('a')}},
+        {"a number of 40 digits, then its final byte", "\x1b[" + digits + "~b", {ch('b')}},
+        {"a number of 40 digits, then a letter", "\x1b[" + digits + "Ac", {ch('c')}},
+        {"SS3 with 40 digits", "\x1bO" + digits + "Pd", {ch('d')}},
+        {"an OSC that runs on", "\x1b]" + std::string(5000, 'x') + "\x07" "e", {ch('e')}},
+        {"an OSC ended by ESC \\ after the cut", "\x1b]" + std::string(5000, 'x') + "\x1b\\f", {ch('f')}},
+        {"Home still works afterwards", "\x1b[" + digits + "~\x1b[1~", {{Key::Home}}},
+    };
+    check("none", {}, fixtures);
+}
+
+TEST(KeyDecoder, AnOverlongSequenceSplitAcrossReadsIsDropped) {
+    KeyDecoder d;
+    std::vector<KeyEvent> out;
+    d.feed("\x1b[", 0, out);
+    for (int i = 0; i < 100; ++i) d.feed("12345", i, out);
+    d.feed("~x", 100, out);
+    d.expire(1000, out);
+    EXPECT_EQ(names(out), names({ch('x')}));
+}
+
 TEST(Set1, KeysBecomeMakeAndBreakCodes) {
     using B = std::vector<std::uint8_t>;
     const struct {

@@ -2,6 +2,8 @@
 // terminal is left as it was. Each test skips when tmux or the program is not built.
 #include <gtest/gtest.h>
 
+#include <poll.h>
+#include <pty.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -92,6 +94,60 @@ void start(TmuxSession& t, const fs::path& exe, const fs::path& side) {
 }
 
 bool ended(const fs::path& side) { return fs::exists(side / "after") && !read_file(side / "after").empty(); }
+
+// A terminal that goes away without a hang-up signal. The programs run on a pseudo-terminal
+// that is not their controlling terminal, so closing its other side sends no SIGHUP: reads
+// fail instead, and the run must end as a hang-up ends it.
+TEST(TerminalPrograms, AVanishedTerminalEndsTheRunAsAHangUpDoes) {
+    const struct {
+        const char* name;
+        int exit_code;  // the form leaves through its exit procedure; the intro just ends
+    } cases[] = {{"vokapp", 255}, {"vgaintro", 0}};
+    for (const auto& c : cases) {
+        const fs::path exe = program(c.name);
+        if (!fs::exists(exe)) GTEST_SKIP() << exe.string() << " is not built yet";
+        TempDir dir;
+        int master = -1, slave = -1;
+        winsize ws{};
+        ws.ws_col = 80;
+        ws.ws_row = 25;
+        ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, &ws), 0);
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            ::dup2(slave, STDIN_FILENO);
+            ::dup2(slave, STDOUT_FILENO);
+            ::close(slave);
+            ::close(master);
+            if (::chdir(dir.path.c_str()) != 0 || !std::freopen("err", "w", stderr)) ::_exit(126);
+            ::setenv("TERM", "xterm-256color", 1);
+            ::execl(exe.c_str(), c.name, "--frontend=terminal", static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(slave);
+        // Let it draw for a while (reading, so that its output never waits), then go away.
+        char buf[65536];
+        for (int i = 0; i < 150; ++i) {
+            pollfd p{master, POLLIN, 0};
+            if (::poll(&p, 1, 10) > 0 && ::read(master, buf, sizeof buf) <= 0) break;
+        }
+        ::close(master);
+        int status = 0;
+        pid_t done = 0;
+        for (int i = 0; i < 1500 && done == 0; ++i) {
+            done = ::waitpid(pid, &status, WNOHANG);
+            if (done == 0) ::usleep(10'000);
+        }
+        if (done == 0) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+            ADD_FAILURE() << c.name << " still ran 15 s after its terminal went away";
+            continue;
+        }
+        ASSERT_TRUE(WIFEXITED(status)) << c.name << " ended by a signal";
+        EXPECT_EQ(WEXITSTATUS(status), c.exit_code) << c.name << ": " << read_file(dir.path / "err");
+    }
+}
 
 TEST(TerminalVokapp, FormSessionWritesTheSameFileAsHeadless) {
     const fs::path exe = program("vokapp");

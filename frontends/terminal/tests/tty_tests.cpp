@@ -115,6 +115,9 @@ TEST(Tty, RestoredOnEveryWayOut) {
          },
          SIGTERM},
         {"Ctrl-\\ typed", [] { for (;;) pause(); }, [](pid_t, int m) { (void)!write(m, "\x1c", 1); }, SIGQUIT},
+        {"SIGUSR1", [] { for (;;) pause(); }, [](pid_t p, int) { kill(p, SIGUSR1); }, SIGUSR1},
+        {"CPU time limit", [] { for (;;) pause(); }, [](pid_t p, int) { kill(p, SIGXCPU); }, SIGXCPU},
+        {"a real-time signal", [] { for (;;) pause(); }, [](pid_t p, int) { kill(p, SIGRTMIN + 2); }, SIGRTMIN + 2},
     };
     for (const Case& c : cases) {
         const Outcome o = run_in_pty(c.child, c.parent);
