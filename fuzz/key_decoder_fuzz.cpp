@@ -4,7 +4,8 @@
 // Input: byte 0 bits 0-1 choose the terminal description (none, xterm's, the Linux
 // console's, or one read from the input), bits 2-7 and byte 1 seed the read sizes and the
 // times between reads. A description from the input: a count byte (up to 15 entries), then
-// per entry a length byte (up to 8), the sequence and a key byte. The rest is the stream.
+// per entry a length byte (up to 8), the sequence and a key byte; an entry whose sequence
+// starts another entry's is left out. The rest is the stream.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -45,6 +46,18 @@ KeyTable linux_table() {
 
 // Keys that a description may name: every key but Char.
 constexpr int kNamedKeys = static_cast<int>(Key::CtrlBreak);
+
+// A terminal's keys send sequences of which none starts another (terminfo descriptions are
+// so); a table with such a pair decodes by read timing. Drops the shorter of each pair.
+void drop_prefixes(KeyTable& table) {
+    KeyTable kept;
+    for (const auto& e : table) {
+        bool prefix = false;
+        for (const auto& f : table) prefix = prefix || (f.first.size() > e.first.size() && f.first.starts_with(e.first));
+        if (!prefix) kept.push_back(e);
+    }
+    table = std::move(kept);
+}
 
 struct Rng {
     std::uint32_t s;
@@ -89,6 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 at += len;
                 table.emplace_back(std::move(seq), static_cast<Key>(1 + data[at++] % kNamedKeys));
             }
+            drop_prefixes(table);
         }
         break;
     default: break;
