@@ -2,6 +2,7 @@
 # Long fuzzing runs. Each target runs for SECONDS (default 600) in libFuzzer's fork mode with
 # FUZZ_WORKERS processes (default 2), in a scratch corpus seeded from fuzz/corpus/<target>;
 # crashes, hangs (over 5 s) and inputs that need over 2 GB are kept and the run goes on.
+# fuzz/dict/<target>.dict and fuzz/<target>.flags add a dictionary and flags, as in the smoke runs.
 # Prints per target: executions, coverage (cov, ft), corpus size and the findings.
 #
 # usage: scripts/fuzz-long.sh [SECONDS] [TARGET...]
@@ -34,10 +35,12 @@ for t in "${targets[@]}"; do
   cp fuzz/corpus/"$t"/* "$dir/corpus/"
   dict=()
   [ -f "fuzz/dict/$t.dict" ] && dict=(-dict="fuzz/dict/$t.dict")
+  flags=()
+  [ -f "fuzz/$t.flags" ] && mapfile -t flags <"fuzz/$t.flags"
   # Exit status 77 or a crash code only says that something was found: the log tells what.
   build/fuzz/fuzz/"${t}_fuzz" -fork="$workers" -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1 \
     -max_total_time="$seconds" -timeout=5 -rss_limit_mb=2048 -artifact_prefix="$dir/findings/" \
-    "${dict[@]}" "$dir/corpus" >"$dir/log" 2>&1 || true
+    "${dict[@]}" "${flags[@]}" "$dir/corpus" >"$dir/log" 2>&1 || true
   last="$(grep -a '^#[0-9]*: cov:' "$dir/log" | tail -n 1 || true)"
   execs="$(sed -E 's/^#([0-9]+):.*/\1/' <<<"$last")"
   cov="$(sed -E 's/.* cov: ([0-9]+).*/\1/' <<<"$last")"
