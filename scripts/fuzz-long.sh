@@ -3,7 +3,7 @@
 # FUZZ_WORKERS processes (default 2), in a scratch corpus seeded from fuzz/corpus/<target>;
 # crashes, hangs (over 5 s) and inputs that need over 2 GB are kept and the run goes on.
 # fuzz/dict/<target>.dict and fuzz/<target>.flags add a dictionary and flags, as in the smoke runs.
-# Prints per target: executions, coverage (cov, ft), corpus size and the findings.
+# Prints per target: executions, coverage (cov, ft), corpus size and the findings by kind.
 #
 # usage: scripts/fuzz-long.sh [SECONDS] [TARGET...]
 #   FUZZ_WORK     scratch directory (default build/fuzz/long): <target>/corpus, /findings, /log
@@ -48,7 +48,11 @@ for t in "${targets[@]}"; do
   corpus="$(find "$dir/corpus" -type f | wc -l)"
   findings="$(find "$dir/findings" -type f | wc -l)"
   printf '%-16s %10s %7s %7s %7s  %s\n' "$t" "${execs:-?}" "${cov:-?}" "${ft:-?}" "$corpus" "$findings in $dir/findings"
-  # What broke, once per kind, with how often.
-  grep -aE 'fuzz property broken|runtime error|^SUMMARY|ERROR: libFuzzer: (timeout|out-of-memory)' "$dir/log" |
-    sed -E 's/==[0-9]+==//; s/0x[0-9a-f]+/0x../g' | sort | uniq -c | sort -rn | head -n 8 | sed 's/^/    /' || true
+  # What broke, by kind: fork mode logs only the stack of a finding, so each one (up to 100)
+  # runs once more on its own for its first line of diagnosis.
+  find "$dir/findings" -type f | head -n 100 | while read -r f; do
+    timeout 20 build/fuzz/fuzz/"${t}_fuzz" "${flags[@]}" "$f" 2>&1 |
+      grep -aE -m1 'fuzz property broken|runtime error|^SUMMARY|ERROR: libFuzzer' |
+      sed -E 's/==[0-9]+==//; s/^.*(runtime error|fuzz property broken)/\1/' | cut -c1-110 || true
+  done | sort | uniq -c | sort -rn | sed 's/^/    /'
 done
