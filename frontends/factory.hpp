@@ -1,5 +1,6 @@
 #pragma once
-// Constructors of the front ends; each lives in its own library.
+// Constructors of the front ends: the window (library frontend_sdl), the terminal
+// (frontend_terminal) and headless (frontends).
 #include <memory>
 
 #include "frontends/frontend.hpp"

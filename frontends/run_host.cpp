@@ -2,6 +2,7 @@
 
 #include <climits>
 
+#include "frontends/pacer.hpp"
 #include "frontends/runner.hpp"
 
 namespace frontends {
@@ -21,8 +22,7 @@ void RunHost::pass_time(pc::Machine& m, std::int64_t until_ns) {
     feeder_.feed(m);
     // A real-time front end sleeps to absolute deadlines, so a short step (the end of a
     // retrace, say) may run ahead of the wall clock: the next longer sleep takes it back.
-    // This halves the wake-ups of a retrace poll loop.
-    if (until_ns - m.now_ns() < kShortestSleepNs) return;
+    if (!Pacer::worth_sleeping(m.now_ns(), until_ns)) return;
     frontend_.sleep_until(m, until_ns);
 }
 

@@ -32,8 +32,6 @@ public:
     std::vector<const DumpRequest*> unreached() const;
 
 private:
-    static constexpr std::int64_t kShortestSleepNs = 1'000'000;
-
     void check_max(const pc::Machine& m);
 
     Frontend& frontend_;

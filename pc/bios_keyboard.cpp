@@ -76,48 +76,41 @@ char keypad_char(std::uint8_t sc) {
 } // namespace
 
 int Machine::bios_buffer_count() const {
-    const std::uint32_t b = bda::kSegment << 4;
-    const int head = memory_[b + bda::kKbdHead] | (memory_[b + bda::kKbdHead + 1] << 8);
-    const int tail = memory_[b + bda::kKbdTail] | (memory_[b + bda::kKbdTail + 1] << 8);
+    const int head = bda_word(bda::kKbdHead);
+    const int tail = bda_word(bda::kKbdTail);
     const int size = bda::kKbdBufferEnd - bda::kKbdBufferStart;
     return ((tail - head + size) % size) / 2;
 }
 
 bool Machine::bios_buffer_put(std::uint16_t word) {
-    const std::uint32_t b = bda::kSegment << 4;
-    const std::uint16_t head = static_cast<std::uint16_t>(memory_[b + bda::kKbdHead] | (memory_[b + bda::kKbdHead + 1] << 8));
-    const std::uint16_t tail = static_cast<std::uint16_t>(memory_[b + bda::kKbdTail] | (memory_[b + bda::kKbdTail + 1] << 8));
+    const std::uint16_t head = bda_word(bda::kKbdHead);
+    const std::uint16_t tail = bda_word(bda::kKbdTail);
     std::uint16_t next = static_cast<std::uint16_t>(tail + 2);
     if (next >= bda::kKbdBufferEnd) next = bda::kKbdBufferStart;
     if (next == head) return false;  // full: the key is lost (a real BIOS beeps)
-    memory_[b + tail] = static_cast<std::uint8_t>(word);
-    memory_[b + tail + 1] = static_cast<std::uint8_t>(word >> 8);
-    memory_[b + bda::kKbdTail] = static_cast<std::uint8_t>(next);
-    memory_[b + bda::kKbdTail + 1] = static_cast<std::uint8_t>(next >> 8);
-    ++buffer_puts_;
+    set_bda_word(tail, word);
+    set_bda_word(bda::kKbdTail, next);
+    ++keyboard_.buffer_puts;
     return true;
 }
 
 std::optional<std::uint16_t> Machine::bios_buffer_get(bool remove) {
-    const std::uint32_t b = bda::kSegment << 4;
-    const std::uint16_t head = static_cast<std::uint16_t>(memory_[b + bda::kKbdHead] | (memory_[b + bda::kKbdHead + 1] << 8));
-    const std::uint16_t tail = static_cast<std::uint16_t>(memory_[b + bda::kKbdTail] | (memory_[b + bda::kKbdTail + 1] << 8));
+    const std::uint16_t head = bda_word(bda::kKbdHead);
+    const std::uint16_t tail = bda_word(bda::kKbdTail);
     if (head == tail) return std::nullopt;
-    const auto word = static_cast<std::uint16_t>(memory_[b + head] | (memory_[b + head + 1] << 8));
+    const std::uint16_t word = bda_word(head);
     if (remove) {
         std::uint16_t next = static_cast<std::uint16_t>(head + 2);
         if (next >= bda::kKbdBufferEnd) next = bda::kKbdBufferStart;
-        memory_[b + bda::kKbdHead] = static_cast<std::uint8_t>(next);
-        memory_[b + bda::kKbdHead + 1] = static_cast<std::uint8_t>(next >> 8);
-        ++buffer_gets_;
+        set_bda_word(bda::kKbdHead, next);
+        ++keyboard_.buffer_gets;
     }
     return word;
 }
 
 void Machine::bios_keyboard_irq() {
-    const std::uint32_t b = bda::kSegment << 4;
-    std::uint8_t& flags = memory_[b + bda::kShiftFlags];
-    std::uint8_t& status3 = memory_[b + bda::kKbdStatus3];
+    std::uint8_t& flags = bda_byte(bda::kShiftFlags);
+    std::uint8_t& status3 = bda_byte(bda::kKbdStatus3);
     const std::uint8_t code = port_in(0x60);
     auto eoi = [this] { port_out(0x20, 0x20); };
     if (code == 0xE0) {
@@ -151,7 +144,7 @@ void Machine::bios_keyboard_irq() {
     if (sc == 0x46 && ctrl) {  // Ctrl-Break (Pause with Ctrl sends E0 46)
         while (bios_buffer_get(true)) {}
         bios_buffer_put(0x0000);
-        memory_[b + bda::kBreakFlag] |= 0x80;
+        bda_byte(bda::kBreakFlag) |= 0x80;
         eoi();
         Regs r;
         interrupt(0x1B, r);
@@ -185,7 +178,7 @@ void Machine::int16(Regs& r) {
         for (;;) {
             if (auto w = bios_buffer_get(true)) {
                 r.ax = *w;
-                empty_key_polls_ = 0;
+                polls_.empty_key_polls = 0;
                 return;
             }
             advance_to(next_retrace_ns());  // the BIOS halts until the next interrupt
@@ -195,16 +188,16 @@ void Machine::int16(Regs& r) {
         if (auto w = bios_buffer_get(false)) {
             r.ax = *w;
             r.zero = false;
-            empty_key_polls_ = 0;
+            polls_.empty_key_polls = 0;
         } else {
-            if (empty_key_poll_ns_ != now_ns_) {
-                empty_key_poll_ns_ = now_ns_;
-                empty_key_polls_ = 0;
+            if (polls_.empty_key_poll_ns != now_ns_) {
+                polls_.empty_key_poll_ns = now_ns_;
+                polls_.empty_key_polls = 0;
             }
-            if (++empty_key_polls_ >= 3) {
+            if (++polls_.empty_key_polls >= 3) {
                 advance_to(next_retrace_ns());  // a wait loop: let a frame pass
-                empty_key_poll_ns_ = now_ns_;
-                empty_key_polls_ = 1;
+                polls_.empty_key_poll_ns = now_ns_;
+                polls_.empty_key_polls = 1;
             } else {
                 advance_to(now_ns_);  // still a yield point: the front end may deliver a key
             }
@@ -217,7 +210,7 @@ void Machine::int16(Regs& r) {
         break;
     case 0x02:
     case 0x12:
-        r.set_al(memory_[(bda::kSegment << 4) + bda::kShiftFlags]);
+        r.set_al(bda_byte(bda::kShiftFlags));
         break;
     default: break;
     }

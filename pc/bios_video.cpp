@@ -21,22 +21,11 @@ constexpr std::uint8_t kCrtcMode13[0x19] = {0x5F, 0x4F, 0x50, 0x82, 0x54, 0x80, 
                                             0x41, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x9C, 0x0E,
                                             0x8F, 0x28, 0x40, 0x96, 0xB9, 0xA3, 0xFF};
 
-std::uint8_t& bda_byte(Machine& m, std::uint16_t off) { return m.memory()[(bda::kSegment << 4) + off]; }
-std::uint16_t bda_word(Machine& m, std::uint16_t off) {
-    return static_cast<std::uint16_t>(bda_byte(m, off) | (bda_byte(m, static_cast<std::uint16_t>(off + 1)) << 8));
-}
-void set_bda_word(Machine& m, std::uint16_t off, std::uint16_t v) {
-    bda_byte(m, off) = static_cast<std::uint8_t>(v);
-    bda_byte(m, static_cast<std::uint16_t>(off + 1)) = static_cast<std::uint8_t>(v >> 8);
-}
-
 // The VGA BIOS emulates CGA cursor shapes (8 scan lines) on its 16-line cells.
 void program_cursor_shape(Machine& m, std::uint16_t shape) {
     std::uint8_t start = static_cast<std::uint8_t>(shape >> 8), end = static_cast<std::uint8_t>(shape);
-    auto& regs = m.crtc().regs;
     if (start & 0x20) {  // hidden
-        regs[0x0A] = start;
-        regs[0x0B] = end;
+        m.crtc().set_cursor_shape(start, end);
         return;
     }
     start &= 0x1F;
@@ -46,19 +35,12 @@ void program_cursor_shape(Machine& m, std::uint16_t shape) {
         start = scale(start);
         end = scale(end);
     }
-    regs[0x0A] = start;
-    regs[0x0B] = end;
-}
-
-void program_cursor_location(Machine& m, std::uint8_t row, std::uint8_t col) {
-    const auto loc = static_cast<std::uint16_t>(row * 80 + col);
-    m.crtc().regs[0x0E] = static_cast<std::uint8_t>(loc >> 8);
-    m.crtc().regs[0x0F] = static_cast<std::uint8_t>(loc);
+    m.crtc().set_cursor_shape(start, end);
 }
 
 void set_cursor(Machine& m, std::uint8_t row, std::uint8_t col) {
-    set_bda_word(m, bda::kCursorPos, static_cast<std::uint16_t>((row << 8) | col));
-    program_cursor_location(m, row, col);
+    m.set_bda_word(bda::kCursorPos, static_cast<std::uint16_t>((row << 8) | col));
+    m.crtc().set_cursor_location(static_cast<std::uint16_t>(row * 80 + col));
 }
 
 } // namespace
@@ -67,27 +49,27 @@ void Machine::bios_set_mode(std::uint8_t mode_and_flags) {
     const std::uint8_t mode = mode_and_flags & 0x7F;
     const bool keep_memory = (mode_and_flags & 0x80) != 0;
     const bool graphics = mode == 0x13;
-    bda_byte(*this, bda::kVideoMode) = mode;
-    set_bda_word(*this, bda::kColumns, graphics ? 40 : 80);
-    set_bda_word(*this, bda::kPageSize, graphics ? 0 : 4096);
-    set_bda_word(*this, bda::kPageStart, 0);
-    for (std::uint16_t p = 0; p < 8; ++p) set_bda_word(*this, static_cast<std::uint16_t>(bda::kCursorPos + 2 * p), 0);
-    bda_byte(*this, bda::kActivePage) = 0;
-    bda_byte(*this, bda::kRows) = 24;
-    bda_byte(*this, bda::kCharHeight) = graphics ? 8 : 16;
+    bda_byte(bda::kVideoMode) = mode;
+    set_bda_word(bda::kColumns, graphics ? 40 : 80);
+    set_bda_word(bda::kPageSize, graphics ? 0 : 4096);
+    set_bda_word(bda::kPageStart, 0);
+    for (std::uint16_t p = 0; p < 8; ++p) set_bda_word(static_cast<std::uint16_t>(bda::kCursorPos + 2 * p), 0);
+    bda_byte(bda::kActivePage) = 0;
+    bda_byte(bda::kRows) = 24;
+    bda_byte(bda::kCharHeight) = graphics ? 8 : 16;
 
     std::copy(std::begin(graphics ? kCrtcMode13 : kCrtcMode3), std::end(graphics ? kCrtcMode13 : kCrtcMode3),
-              crtc_.regs.begin());
-    attr_ = {};
+              vga_.crtc.regs.begin());
+    vga_.attribute = {};
     if (graphics) {
-        for (std::uint8_t i = 0; i < 16; ++i) attr_.palette[i] = i;
-        attr_.blink_enabled = false;
+        for (std::uint8_t i = 0; i < 16; ++i) vga_.attribute.palette[i] = i;
+        vga_.attribute.blink_enabled = false;
     }
-    dac_ = {};
+    vga_.dac = {};
     if (graphics) {
-        dac_.entries = vga_default_palette();
+        vga_.dac.entries = vga_default_palette();
     } else {
-        std::copy(ega_palette().begin(), ega_palette().end(), dac_.entries.begin());
+        std::copy(ega_palette().begin(), ega_palette().end(), vga_.dac.entries.begin());
     }
     if (!keep_memory) {
         if (graphics) {
@@ -99,13 +81,13 @@ void Machine::bios_set_mode(std::uint8_t mode_and_flags) {
             }
         }
     }
-    set_bda_word(*this, bda::kCursorShape, 0x0607);
+    set_bda_word(bda::kCursorShape, 0x0607);
     program_cursor_shape(*this, 0x0607);
-    program_cursor_location(*this, 0, 0);
+    vga_.crtc.set_cursor_location(0);
 }
 
 void Machine::bios_teletype(std::uint8_t ch) {
-    const std::uint16_t pos = bda_word(*this, bda::kCursorPos);
+    const std::uint16_t pos = bda_word(bda::kCursorPos);
     int row = pos >> 8, col = pos & 0xFF;
     const bool text = video_mode() <= 3;
     std::uint8_t* screen = memory_.data() + 0xB8000;
@@ -140,38 +122,38 @@ void Machine::int10(Regs& r) {
     switch (r.ah()) {
     case 0x00: bios_set_mode(r.al()); break;
     case 0x01:
-        set_bda_word(*this, bda::kCursorShape, r.cx);
+        set_bda_word(bda::kCursorShape, r.cx);
         program_cursor_shape(*this, r.cx);
         break;
     case 0x02:
         if (r.bh() == 0) set_cursor(*this, r.dh(), r.dl());
-        else set_bda_word(*this, static_cast<std::uint16_t>(bda::kCursorPos + 2 * (r.bh() & 7)), r.dx);
+        else set_bda_word(static_cast<std::uint16_t>(bda::kCursorPos + 2 * (r.bh() & 7)), r.dx);
         break;
     case 0x03:
-        r.cx = bda_word(*this, bda::kCursorShape);
-        r.dx = bda_word(*this, static_cast<std::uint16_t>(bda::kCursorPos + 2 * (r.bh() & 7)));
+        r.cx = bda_word(bda::kCursorShape);
+        r.dx = bda_word(static_cast<std::uint16_t>(bda::kCursorPos + 2 * (r.bh() & 7)));
         break;
     case 0x0E: bios_teletype(r.al()); break;
     case 0x0F:
         r.set_al(video_mode());
-        r.set_ah(static_cast<std::uint8_t>(bda_word(*this, bda::kColumns)));
-        r.set_bh(bda_byte(*this, bda::kActivePage));
+        r.set_ah(static_cast<std::uint8_t>(bda_word(bda::kColumns)));
+        r.set_bh(bda_byte(bda::kActivePage));
         break;
     case 0x10: {
         const std::uint32_t at = (static_cast<std::uint32_t>(r.es) << 4) + r.dx;
         const std::uint32_t count = std::min<std::uint32_t>(r.cx * 3u, static_cast<std::uint32_t>(kMemorySize - at));
         const std::uint8_t* table = memory_.data() + at;
         if (r.al() == 0x03) {
-            attr_.blink_enabled = r.bl() != 0;
+            vga_.attribute.blink_enabled = r.bl() != 0;
         } else if (r.al() == 0x12) {
-            dac_.set_write_index(static_cast<std::uint8_t>(r.bx));
-            for (std::uint32_t i = 0; i < count; ++i) dac_.write_data(table[i]);
+            vga_.dac.set_write_index(static_cast<std::uint8_t>(r.bx));
+            for (std::uint32_t i = 0; i < count; ++i) vga_.dac.write_data(table[i]);
             // A block write of the DAC is where a fade spends its time: one frame a block.
             advance_to(next_retrace_ns());
         } else if (r.al() == 0x17) {
             std::uint8_t* out = memory_.data() + at;
-            dac_.set_read_index(static_cast<std::uint8_t>(r.bx));
-            for (std::uint32_t i = 0; i < count; ++i) out[i] = dac_.read_data();
+            vga_.dac.set_read_index(static_cast<std::uint8_t>(r.bx));
+            for (std::uint32_t i = 0; i < count; ++i) out[i] = vga_.dac.read_data();
         }
         break;
     }

@@ -73,16 +73,28 @@ public:
     const std::uint8_t* memory() const { return memory_.data(); }
     const std::uint8_t* text_memory() const { return memory_.data() + 0xB8000; }
     const std::uint8_t* graphics_memory() const { return memory_.data() + 0xA0000; }
-    Dac& dac() { return dac_; }
-    const Dac& dac() const { return dac_; }
-    Crtc& crtc() { return crtc_; }
-    const Crtc& crtc() const { return crtc_; }
-    AttributeController& attribute() { return attr_; }
-    const AttributeController& attribute() const { return attr_; }
+    Dac& dac() { return vga_.dac; }
+    const Dac& dac() const { return vga_.dac; }
+    Crtc& crtc() { return vga_.crtc; }
+    const Crtc& crtc() const { return vga_.crtc; }
+    AttributeController& attribute() { return vga_.attribute; }
+    const AttributeController& attribute() const { return vga_.attribute; }
     std::uint8_t video_mode() const;           // BIOS data area 0449h
     std::uint16_t bios_cursor_shape() const;   // BIOS data area 0460h
-    std::uint8_t text_columns() const { return 80; }
-    std::uint8_t text_rows() const { return 25; }
+
+    // Little-endian words of memory, by linear address, and the BIOS data area (0040h).
+    std::uint16_t word(std::uint32_t linear) const {
+        return static_cast<std::uint16_t>(memory_[linear] | memory_[linear + 1] << 8);
+    }
+    void set_word(std::uint32_t linear, std::uint16_t v) {
+        memory_[linear] = static_cast<std::uint8_t>(v);
+        memory_[linear + 1] = static_cast<std::uint8_t>(v >> 8);
+    }
+    static constexpr std::uint32_t kBdaBase = 0x400;
+    std::uint8_t& bda_byte(std::uint16_t offset) { return memory_[kBdaBase + offset]; }
+    std::uint8_t bda_byte(std::uint16_t offset) const { return memory_[kBdaBase + offset]; }
+    std::uint16_t bda_word(std::uint16_t offset) const { return word(kBdaBase + offset); }
+    void set_bda_word(std::uint16_t offset, std::uint16_t v) { set_word(kBdaBase + offset, v); }
 
     // --- clock ---
     std::int64_t now_ns() const { return now_ns_; }
@@ -97,8 +109,8 @@ public:
     // --- keyboard ---
     // Keys wait here and enter the keyboard (IRQ 1) one at a time: the next one goes in
     // at a yield point once the previous one has left the BIOS buffer (or never went in).
-    void queue_key(KeyStroke k) { key_queue_.push_back(std::move(k)); }
-    bool key_queue_empty() const { return key_queue_.empty(); }
+    void queue_key(KeyStroke k) { keyboard_.queue.push_back(std::move(k)); }
+    bool key_queue_empty() const { return keyboard_.queue.empty(); }
     bool key_in_flight() const;  // a delivered key still sits in the BIOS buffer
     // Delivers one byte from the keyboard at once: latch in port 60h, raise IRQ 1.
     void keyboard_byte(std::uint8_t scan_code);
@@ -128,37 +140,44 @@ private:
     void int21(Regs& r);
     std::uint8_t read_input_status();
 
-    std::vector<std::uint8_t> memory_;
-    Dac dac_{};
-    Crtc crtc_{};
-    AttributeController attr_{};
-    Host* host_ = nullptr;
+    // Keyboard controller (ports 60h, 61h), the bytes it could not yet raise, the keys
+    // waiting to be typed, and the count of words through the BIOS buffer that tells when
+    // a typed key has been read.
+    struct KeyboardController {
+        std::uint8_t port60 = 0;
+        std::uint8_t port61 = 0;
+        std::deque<std::uint8_t> pending_bytes;  // raised while interrupts were off
+        std::deque<KeyStroke> queue;
+        std::uint64_t buffer_puts = 0;      // words ever put into the BIOS buffer
+        std::uint64_t buffer_gets = 0;      // words ever taken out of it
+        std::uint64_t in_flight_until = 0;  // the last delivered key left when gets reach this
+    };
+    // A read of 3DAh that finds what the previous read found at the same instant is a poll
+    // loop: the clock jumps to the next edge instead of spinning. Same idea for int 16h
+    // AH=01h: a program may ask twice in a row for its own reasons, but a third empty
+    // answer at one instant means it is waiting in a loop.
+    struct PollDetector {
+        int last_status_read = -1;
+        std::int64_t last_status_read_ns = -1;
+        std::int64_t empty_key_poll_ns = -1;
+        int empty_key_polls = 0;
+    };
+    // Host functions standing at real-mode addresses: BIOS handlers and program hooks.
+    struct HandlerTable {
+        std::map<Handler, FarPtr> addresses;
+        std::map<std::uint32_t, Handler> handlers;  // linear address -> host function
+        std::uint16_t next_offset = 0x0100;
+    };
 
+    std::vector<std::uint8_t> memory_;
+    Vga vga_{};
+    Host* host_ = nullptr;
     std::int64_t now_ns_ = 0;
     std::uint64_t frames_ = 0;
-    // A read of 3DAh that finds what the previous read found at the same instant is a
-    // poll loop: the clock jumps to the next edge instead of spinning.
-    int last_status_read_ = -1;
-    std::int64_t last_status_read_ns_ = -1;
-    // Same idea for int 16h AH=01h: a program may ask twice in a row for its own reasons,
-    // but a third empty answer at one instant means it is waiting in a loop.
-    std::int64_t empty_key_poll_ns_ = -1;
-    int empty_key_polls_ = 0;
-
-    // keyboard controller and PIC
-    std::uint8_t port60_ = 0;
-    std::uint8_t port61_ = 0;
     bool interrupts_enabled_ = true;
-    bool in_irq1_ = false;
-    std::deque<std::uint8_t> pending_bytes_;     // raised while interrupts were off
-    std::deque<KeyStroke> key_queue_;
-    std::uint64_t buffer_puts_ = 0;              // words ever put into the BIOS buffer
-    std::uint64_t buffer_gets_ = 0;              // words ever taken out of it
-    std::uint64_t in_flight_until_ = 0;          // the last delivered key left when gets reach this
-
-    std::map<Handler, FarPtr> handler_addresses_;
-    std::map<std::uint32_t, Handler> handlers_;  // linear address -> host function
-    std::uint16_t next_handler_offset_ = 0x0100;
+    KeyboardController keyboard_{};
+    PollDetector polls_{};
+    HandlerTable handlers_{};
 };
 
 } // namespace pc

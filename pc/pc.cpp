@@ -30,13 +30,10 @@ std::uint8_t* mem(std::uint16_t segment, std::uint16_t offset) {
     return machine().memory() + (static_cast<std::uint32_t>(segment) << 4) + offset;
 }
 std::uint16_t peekw(std::uint16_t segment, std::uint16_t offset) {
-    const std::uint8_t* p = mem(segment, offset);
-    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+    return machine().word((static_cast<std::uint32_t>(segment) << 4) + offset);
 }
 void pokew(std::uint16_t segment, std::uint16_t offset, std::uint16_t value) {
-    std::uint8_t* p = mem(segment, offset);
-    p[0] = static_cast<std::uint8_t>(value);
-    p[1] = static_cast<std::uint8_t>(value >> 8);
+    machine().set_word((static_cast<std::uint32_t>(segment) << 4) + offset, value);
 }
 
 FarPtr handler_address(Handler fn) { return machine().handler_address(fn); }

@@ -1,10 +1,12 @@
 #pragma once
-// What the monitor shows: one renderer for every front end and for screenshots.
+// What the monitor shows, as pixels: the picture of the window front end and of screenshots.
 //   mode 13h: 320x400, one row per scan line, split screen and start address applied
 //   text modes: 720x400, 9-dot cells from the 8x16 font, cursor and blink by frame count
 #include <array>
 #include <cstdint>
 #include <vector>
+
+#include "pc/video.hpp"
 
 namespace pc {
 
@@ -21,9 +23,6 @@ void render(const Machine& m, Image& out);
 // Renders only scan lines [first_line, last_line) into out, which keeps its other lines;
 // when out is not of the current mode's size, renders everything instead.
 void render_lines(const Machine& m, Image& out, int first_line, int last_line);
-
-// The 16 text colours as 8-bit RGB through the attribute controller and the DAC.
-std::array<std::uint32_t, 16> text_colours(const Machine& m);
 
 // Code page 437 8x16 glyphs: 16 bytes per character, top row first, bit 7 leftmost.
 const std::uint8_t* font8x16(std::uint8_t ch);

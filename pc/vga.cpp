@@ -27,4 +27,44 @@ std::uint8_t Dac::read_data() {
     return v;
 }
 
+void AttributeController::write(std::uint8_t v) {
+    if (!index_phase) {
+        index = v & 0x1F;
+    } else if (index < 16) {
+        palette[index] = v & 0x3F;
+    } else if (index == 0x10) {
+        blink_enabled = (v & 0x08) != 0;  // mode control: the other bits are not modelled
+    }
+    index_phase = !index_phase;
+}
+
+std::uint8_t AttributeController::read() const {
+    if (index == 0x10) return blink_enabled ? 0x08 : 0x00;
+    return index < 16 ? palette[index] : 0;
+}
+
+std::optional<std::uint8_t> Vga::read(std::uint16_t port) {
+    switch (port) {
+    case 0x3C1: return attribute.read();
+    case 0x3C7: return dac.read_phase == 0 && dac.write_phase == 0 ? 0x00 : 0x03;
+    case 0x3C8: return dac.write_index;
+    case 0x3C9: return dac.read_data();
+    case 0x3D4: return crtc.index;
+    case 0x3D5: return crtc.read_data();
+    default: return std::nullopt;
+    }
+}
+
+bool Vga::write(std::uint16_t port, std::uint8_t value) {
+    switch (port) {
+    case 0x3C0: attribute.write(value); return true;
+    case 0x3C7: dac.set_read_index(value); return true;
+    case 0x3C8: dac.set_write_index(value); return true;
+    case 0x3C9: dac.write_data(value); return true;
+    case 0x3D4: crtc.index = value; return true;
+    case 0x3D5: crtc.write_data(value); return true;
+    default: return false;
+    }
+}
+
 } // namespace pc

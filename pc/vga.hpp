@@ -11,6 +11,7 @@
 //   3C0h  W  attribute controller (mode control bit 3: blink enable)
 #include <array>
 #include <cstdint>
+#include <optional>
 
 namespace pc {
 
@@ -52,6 +53,15 @@ struct Crtc {
     std::uint8_t cursor_start() const { return regs[0x0A] & 0x1F; }
     std::uint8_t cursor_end() const { return regs[0x0B] & 0x1F; }
 
+    void set_cursor_shape(std::uint8_t start_reg, std::uint8_t end_reg) {
+        regs[0x0A] = start_reg;
+        regs[0x0B] = end_reg;
+    }
+    void set_cursor_location(std::uint16_t cell) {
+        regs[0x0E] = static_cast<std::uint8_t>(cell >> 8);
+        regs[0x0F] = static_cast<std::uint8_t>(cell);
+    }
+
     void write_data(std::uint8_t v) { if (index < regs.size()) regs[index] = v; }
     std::uint8_t read_data() const { return index < regs.size() ? regs[index] : 0xFF; }
 };
@@ -62,6 +72,23 @@ struct AttributeController {
     bool blink_enabled = true;  // mode control bit 3
     bool index_phase = false;   // 3C0h flip-flop: false = next write is an index
     std::uint8_t index = 0;
+
+    void write(std::uint8_t v);  // 3C0h: index and data by turns
+    std::uint8_t read() const;   // 3C1h: the register at the index
+};
+
+// The VGA's registers and the decoding of its ports. The retrace bit of 3DAh depends on
+// the time in the frame, which the machine keeps; reading 3DAh also resets the attribute
+// flip-flop (AttributeController::index_phase).
+struct Vga {
+    Dac dac{};
+    Crtc crtc{};
+    AttributeController attribute{};
+
+    // The value read from port, or nothing when the port is not one of the VGA's above.
+    std::optional<std::uint8_t> read(std::uint16_t port);
+    // False when the port is not one of the VGA's.
+    bool write(std::uint16_t port, std::uint8_t value);
 };
 
 } // namespace pc

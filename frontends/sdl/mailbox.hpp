@@ -11,6 +11,7 @@
 
 #include "frontends/sdl/scaling.hpp"
 #include "pc/render.hpp"
+#include "pc/video.hpp"
 
 namespace frontends::sdl {
 
@@ -38,7 +39,7 @@ struct Mailbox {
     // guarded by mutex
     pc::Image newest;          // the last finished frame
     bool fresh = false;        // newest not shown yet
-    ChangedRows changes;       // rows in which newest differs from the picture taken before
+    pc::ChangedRows changes;   // rows in which newest differs from the picture taken before
     std::deque<std::vector<std::uint8_t>> keys;  // set-1 bytes, one key event each
     bool paused = false;
 

@@ -20,21 +20,6 @@ bool ScalePlan::needs_stretch() const {
     return picture.w != source_w * factor_x || picture.h != source_h * factor_y;
 }
 
-void ChangedRows::add(const ChangedRows& later) {
-    if (!known || !later.known) {
-        known = false;
-        return;
-    }
-    if (later.first >= later.last) return;
-    if (first >= last) {
-        first = later.first;
-        last = later.last;
-        return;
-    }
-    first = std::min(first, later.first);
-    last = std::max(last, later.last);
-}
-
 Rect fit_4_3(int w, int h) {
     Rect r;
     if (w * 3 >= h * 4) {

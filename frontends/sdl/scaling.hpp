@@ -31,15 +31,6 @@ struct ScalePlan {
     int source_h = 0;
 };
 
-// The source rows in which a picture may differ from the one before it.
-struct ChangedRows {
-    bool known = false;  // false: any row may have changed
-    int first = 0, last = 0;  // [first, last) when known
-    // Rows changed in either of two successive changes.
-    void add(const ChangedRows& later);
-    bool contains(int row) const { return !known || (row >= first && row < last); }
-};
-
 ScalePlan plan_scale(ScaleMode mode, int source_w, int source_h, int window_w, int window_h);
 
 // The largest 4:3 rectangle that fits into w x h, centred.

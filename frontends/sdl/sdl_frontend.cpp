@@ -11,24 +11,21 @@
 #include <thread>
 
 #include "frontends/factory.hpp"
+#include "frontends/pacer.hpp"
 #include "frontends/runner.hpp"
 #include "frontends/sdl/keymap.hpp"
 #include "frontends/sdl/mailbox.hpp"
-#include "frontends/sdl/snapshot.hpp"
 #include "frontends/sdl/window.hpp"
 #include "pc/machine.hpp"
 #include "pc/pc.hpp"
+#include "pc/video.hpp"
 
 namespace frontends {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-using namespace std::chrono_literals;
 
 constexpr int kExitNoDisplay = 69;  // service unavailable
-// Further behind than this (a suspended process, a debugger) the clock starts afresh
-// instead of racing through the missed frames.
-constexpr auto kMaxLag = 250ms;
 // A text picture that the program has left alone for this many frames (the cursor may
 // blink) counts as standing still.
 constexpr int kIdleFrames = 16;
@@ -52,11 +49,11 @@ public:
 
     void present(const pc::Machine& m) override {
         if (!frame_log_path_.empty()) frame_times_.push_back(Clock::now());
-        sdl::ChangedRows changes;
-        const bool changed = snapshot_.update(m, changes);
+        pc::ChangedRows changes;
+        const bool changed = watcher_.update(m, changes);
         // Only text pictures stand still: in mode 13h a pause belongs to the animation, whose
         // next frame has to come on time.
-        const bool still = !snapshot_.content_changed() && m.video_mode() != 0x13;
+        const bool still = !watcher_.content_changed() && !pc::graphics_mode(m);
         unchanged_frames_ = still ? unchanged_frames_ + 1 : 0;
         if (!changed) return;  // the picture is what it was
         // The emulation thread keeps its own canvas and redraws only the rows that changed;
@@ -68,14 +65,14 @@ public:
             pc::render(m, canvas_);
         }
         if (!changes.known || canvas_.width != old_w || canvas_.height != old_h) {
-            changes = sdl::ChangedRows{true, 0, canvas_.height};
+            changes = pc::ChangedRows{true, 0, canvas_.height};
         }
         {
             std::lock_guard lock(mailbox_.mutex);
             pc::Image& newest = mailbox_.newest;
             if (newest.width != canvas_.width || newest.height != canvas_.height) {
                 newest = canvas_;
-                changes = sdl::ChangedRows{true, 0, canvas_.height};
+                changes = pc::ChangedRows{true, 0, canvas_.height};
             } else {
                 const auto at = static_cast<std::ptrdiff_t>(changes.first) * canvas_.width;
                 const auto end = static_cast<std::ptrdiff_t>(changes.last) * canvas_.width;
@@ -111,36 +108,24 @@ public:
     }
 
     void sleep_until(pc::Machine& m, std::int64_t t_ns) override {
-        const auto now = Clock::now();
-        if (!clock_started_) {
-            clock_started_ = true;
-            origin_wall_ = now;
-            origin_virtual_ns_ = m.now_ns();
-        }
-        auto wall = [&](std::int64_t v) { return origin_wall_ + std::chrono::nanoseconds(v - origin_virtual_ns_); };
-        if (wall(t_ns) < now - kMaxLag) {
-            origin_wall_ = now;
-            origin_virtual_ns_ = t_ns;
-            return;
-        }
+        pacer_.due_ns(m.now_ns());  // the clock starts at the first wait
+        if (pacer_.let_go_if_behind(t_ns)) return;
         std::unique_lock lock(mailbox_.mutex);
         const int closes = mailbox_.close_requests;
-        if (!wait_for_wall(lock, wall, t_ns, closes, false)) return;
+        if (!wait_for(lock, t_ns, closes, false)) return;
         // While the program leaves the picture alone, the thread wakes only at every
         // kIdleBatchFrames-th retrace and the frames before it follow at once: the same
         // frames, fewer wake-ups. Those retraces are where the blink counters change, so the
         // cursor and blinking text keep their times; a key or a close ends the wait at once,
         // and the first change the program makes of itself shows at most 7 frames late.
-        if (unchanged_frames_ >= kIdleFrames) wait_for_wall(lock, wall, idle_batch_end(t_ns), closes, true);
+        if (unchanged_frames_ >= kIdleFrames) wait_for(lock, idle_batch_end(t_ns), closes, true);
     }
 
-    // Waits until the wall clock reaches virtual time v (pauses stretch the wait); false when
-    // a close request came. With keys_end, a waiting key ends the wait too.
-    template <typename Wall>
-    bool wait_for_wall(std::unique_lock<std::mutex>& lock, const Wall& wall, std::int64_t v, int closes,
-                       bool keys_end) {
-        auto deadline = wall(v);
+    // Waits until virtual time v is due (pauses stretch the wait); false when a close
+    // request came. With keys_end, a waiting key ends the wait too.
+    bool wait_for(std::unique_lock<std::mutex>& lock, std::int64_t v, int closes, bool keys_end) {
         for (;;) {
+            const auto deadline = SteadyClock::time_point(pacer_.due_ns(v));
             // Catching up: no wait, and no system call for one.
             const bool due = Clock::now() >= deadline;
             if (due && !mailbox_.paused) return mailbox_.close_requests == closes;
@@ -152,11 +137,9 @@ public:
             if (mailbox_.close_requests != closes) return false;
             if (!mailbox_.paused) return true;
             // Paused: the clock stands still until Alt+Pause again (or the window closes).
-            const auto paused_at = Clock::now();
+            const std::int64_t paused_at = wall_clock_.now_ns();
             mailbox_.emulation_wake.wait(lock, [&] { return !mailbox_.paused || mailbox_.close_requests != closes; });
-            const auto paused_for = Clock::now() - paused_at;
-            origin_wall_ += paused_for;
-            deadline += paused_for;
+            pacer_.shift(wall_clock_.now_ns() - paused_at);
         }
     }
 
@@ -181,7 +164,7 @@ public:
             {
                 std::lock_guard lock(mailbox_.mutex);
                 mailbox_.newest = message_picture(config_.program_name, message);
-                mailbox_.changes = sdl::ChangedRows{true, 0, mailbox_.newest.height};
+                mailbox_.changes = pc::ChangedRows{true, 0, mailbox_.newest.height};
                 mailbox_.fresh = true;
                 mailbox_.keys.clear();
                 mailbox_.keys_waiting = false;
@@ -285,13 +268,12 @@ private:
     sdl::ScaleMode mode_;
     sdl::Mailbox mailbox_;
     std::thread thread_;
-    sdl::Snapshot snapshot_;
+    pc::VideoWatcher watcher_;
     pc::Image canvas_;
     int closes_seen_ = 0;
     int unchanged_frames_ = 0;
-    bool clock_started_ = false;
-    Clock::time_point origin_wall_{};
-    std::int64_t origin_virtual_ns_ = 0;
+    SteadyClock wall_clock_;
+    Pacer pacer_{wall_clock_};
     std::string frame_log_path_;
     std::vector<Clock::time_point> frame_times_;
 };

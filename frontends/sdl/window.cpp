@@ -229,7 +229,7 @@ void Window::take_newest() {
         all_changed_ = true;
     } else {
         changed_rows_.resize(static_cast<std::size_t>(shown_.height), false);
-        const ChangedRows& rows = mailbox_.changes;
+        const pc::ChangedRows& rows = mailbox_.changes;
         const int first = rows.known ? std::max(rows.first, 0) : 0;
         const int last = rows.known ? std::min(rows.last, newest.height) : newest.height;
         const auto row_bytes = static_cast<std::size_t>(newest.width) * 4;

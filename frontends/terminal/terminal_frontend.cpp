@@ -18,9 +18,7 @@
 namespace frontends::term {
 namespace {
 
-constexpr std::uint8_t kMode13h = 0x13;
 constexpr std::int64_t kReadIntervalNs = 2'000'000;  // input is looked at this often at least
-constexpr std::int64_t kMaxLagNs = 250'000'000;      // further behind than this, time is let go
 constexpr std::int64_t kStopGraceNs = 3'000'000'000;  // for the program to end after a signal
 constexpr char kDefaultKeypadOn[] = "\x1b[?1h\x1b=";
 constexpr char kDefaultKeypadOff[] = "\x1b[?1l\x1b>";
@@ -92,7 +90,7 @@ void TerminalFrontend::write_stats() const {
 
 void TerminalFrontend::forget_screen() {
     writer_.forget();
-    text_inputs_.forget();
+    text_watcher_.forget();
 }
 
 void TerminalFrontend::draw(const pc::Machine& m, bool final_frame) {
@@ -105,17 +103,18 @@ void TerminalFrontend::draw(const pc::Machine& m, bool final_frame) {
         return;
     }
     showing_message_ = false;
-    const bool graphics = m.video_mode() == kMode13h;
-    if (!final_frame && !graphics && text_inputs_.unchanged(m)) return;
+    const bool graphics = pc::graphics_mode(m);
+    pc::ChangedRows rows;
+    if (!final_frame && !graphics && !text_watcher_.update(m, rows)) return;
     // The terminal has not yet taken the last frame: this one is skipped, the next one
     // carries its changes.
     if (!final_frame && output_->busy()) {
         ++stats_.skipped;
-        text_inputs_.forget();  // the next frame draws, changed or not
+        text_watcher_.forget();  // the next frame draws, changed or not
         return;
     }
     if (graphics) {
-        text_inputs_.forget();
+        text_watcher_.forget();
         pc::render(m, image_);
         scaler_.scale(Picture{image_.width, image_.height, image_.pixels.data()}, size_.cols, size_.rows, screen_);
     } else {
@@ -202,18 +201,20 @@ void TerminalFrontend::pump(pc::Machine& m) {
 
 void TerminalFrontend::sleep_until(pc::Machine& m, std::int64_t t_ns) {
     if (!opened_ || closed_) return;
+    pacer_.due_ns(m.now_ns());  // the clock starts at the first wait
+    // Far behind (stopped, suspended, a slow host): the clock goes on from here instead of
+    // racing to catch up.
+    const bool let_go = pacer_.let_go_if_behind(t_ns);
     for (;;) {
         handle_events(m);
-        const std::int64_t now = wall_ns();
-        if (now >= t_ns) {
-            // Far behind (stopped, suspended, a slow host): the clock goes on from here
-            // instead of racing to catch up.
-            if (now - t_ns > kMaxLagNs) wall_start_ += std::chrono::nanoseconds(now - t_ns);
+        const std::int64_t left = pacer_.due_ns(t_ns) - pacer_.now_ns();
+        if (let_go || left <= 0) {
             read_keys(m, 0);
             return;
         }
-        std::int64_t wait = t_ns - now;
-        if (const auto esc = decoder_.deadline_ms()) wait = std::min(wait, std::max<std::int64_t>(*esc * 1'000'000 - now, 0) + 1'000'000);
+        std::int64_t wait = left;
+        if (const auto esc = decoder_.deadline_ms())
+            wait = std::min(wait, std::max<std::int64_t>(*esc * 1'000'000 - wall_ns(), 0) + 1'000'000);
         read_keys(m, static_cast<int>(std::min<std::int64_t>(wait, 999'999'999)));
     }
 }
@@ -223,15 +224,15 @@ void TerminalFrontend::close(const pc::Machine& m, int) noexcept {
     closed_ = true;
     try {
         if (size_.cols >= kTextCols && size_.rows >= kTextRows) {
-            if (m.video_mode() == kMode13h) {
+            if (pc::graphics_mode(m)) {
                 send("\x1b[0m\x1b[H\x1b[2J");
             } else {
                 // The last screen stays; the shell goes on where the program left the
                 // cursor, as DOS does.
                 draw(m, true);
-                const std::uint32_t cell = (m.crtc().cursor_location() - m.crtc().start_address()) & 0xFFFF;
-                const auto row = std::min<std::uint32_t>(cell / kTextCols, kTextRows - 1);
-                const std::uint32_t col = cell < kTextCols * kTextRows ? cell % kTextCols : 0;
+                const pc::TextCursor cursor = pc::text_cursor(m);
+                const int row = std::min(cursor.row, kTextRows - 1);
+                const int col = cursor.row < kTextRows ? cursor.col : 0;
                 send("\x1b[" + std::to_string(row + 1) + ";" + std::to_string(col + 1) + "H");
             }
         } else {

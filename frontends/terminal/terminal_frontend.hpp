@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "frontends/frontend.hpp"
+#include "frontends/pacer.hpp"
 #include "frontends/terminal/halfblock.hpp"
 #include "frontends/terminal/key_decoder.hpp"
 #include "frontends/terminal/output_thread.hpp"
@@ -56,14 +57,16 @@ private:
     pc::Image image_;
     std::string out_;
     std::unique_ptr<OutputThread> output_;  // while open
-    TextInputs text_inputs_;
+    pc::VideoWatcher text_watcher_{false};  // the terminal blinks its own cursor
     std::vector<KeyEvent> keys_;
     tty::Size size_{};
     bool opened_ = false;
     bool closed_ = false;
     bool input_dead_ = false;
     bool showing_message_ = false;
-    Clock::time_point wall_start_{};
+    Clock::time_point wall_start_{};  // of the terminal's own timing: key reads, Esc, signals
+    SteadyClock wall_clock_;
+    Pacer pacer_{wall_clock_};
     std::int64_t last_read_ns_ = 0;
     int stop_signal_ = 0;
     std::int64_t stop_signal_ns_ = 0;

@@ -1,9 +1,11 @@
 #include "tools/packer/font_drawings.hpp"
 
+#include <algorithm>
 #include <map>
 #include <sstream>
 
 #include "tools/packer/errors.hpp"
+#include "tools/packer/numbers.hpp"
 
 namespace packer {
 namespace {
@@ -15,6 +17,13 @@ std::string trim(const std::string& s) {
     const auto b = s.find_first_not_of(" \t\r");
     if (b == std::string::npos) return "";
     return s.substr(b, s.find_last_not_of(" \t\r") - b + 1);
+}
+
+int hex_digit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
 }
 
 std::string code_name(int code) {
@@ -38,18 +47,18 @@ Font parse_font_drawings(const std::string& source, long scroll_height, const st
     std::string raw;
     int line = 0;
     auto error = [&](const std::string& message) { fail_at(file, line, message); };
-    auto number = [&](const std::string& word, long low, long high, const std::string& what) {
-        std::size_t used = 0;
-        long v = 0;
-        try {
-            v = std::stol(word, &used, 0);
-        } catch (const std::exception&) {
-            used = 0;
-        }
-        if (used == 0 || used != word.size()) error(what + ": \"" + word + "\" is not a number");
-        if (v < low || v > high) error(limit_message(what, v, std::to_string(low) + " to " + std::to_string(high)));
-        return v;
+    auto name = [&](int code, long offset) {
+        if (named[static_cast<std::size_t>(code)]) error("glyph " + code_name(code) + " is drawn twice");
+        named[static_cast<std::size_t>(code)] = true;
+        font.offsets[static_cast<std::size_t>(code)] = static_cast<std::uint16_t>(offset);
     };
+    auto number = [&](const std::string& word, long low, long high, const std::string& what) {
+        const auto v = parse_number(word);
+        if (!v) error(what + ": \"" + word + "\" is not a number");
+        if (*v < low || *v > high) error(limit_message(what, *v, std::to_string(low) + " to " + std::to_string(high)));
+        return *v;
+    };
+    bool pixels = false;  // the whole picture was given: glyph lines only place names
 
     while (std::getline(in, raw)) {
         ++line;
@@ -61,7 +70,7 @@ Font parse_font_drawings(const std::string& source, long scroll_height, const st
         if (keyword == "height") {
             std::string w;
             words >> w;
-            height = number(w, 1, 200, "font height");
+            height = number(w, 0, 200, "font height");
             if (height < scroll_height)
                 error(limit_message("font height", height, "at least ScrollHeight = " + std::to_string(scroll_height)));
         } else if (keyword == "cell") {
@@ -73,6 +82,29 @@ Font parse_font_drawings(const std::string& source, long scroll_height, const st
             words >> symbol >> index;
             if (symbol.size() != 1) error("colour: the symbol must be one character");
             colours[symbol[0]] = static_cast<int>(number(index, 0, 255, "colour index"));
+        } else if (keyword == "pixels") {
+            if (pixels) error("pixels: given twice");
+            if (!first_glyph) error("pixels: the whole picture must come before the first glyph");
+            pixels = true;
+            first_glyph = false;
+            const int header = line;
+            for (long y = 0; y < kFontBytes / kWidth; ++y) {
+                if (!std::getline(in, raw)) {
+                    line = header;
+                    error("pixels: the picture needs " + std::to_string(kFontBytes / kWidth) + " lines");
+                }
+                ++line;
+                if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+                if (raw.size() != 2 * kWidth)
+                    error(limit_message("pixels: hex digits in the row", static_cast<long long>(raw.size()),
+                                        "exactly " + std::to_string(2 * kWidth) + " (320 pixels of two digits)"));
+                for (long x = 0; x < kWidth; ++x) {
+                    const int high = hex_digit(raw[static_cast<std::size_t>(2 * x)]);
+                    const int low = hex_digit(raw[static_cast<std::size_t>(2 * x + 1)]);
+                    if (high < 0 || low < 0) error("pixels: \"" + raw.substr(static_cast<std::size_t>(2 * x), 2) + "\" is not two hex digits");
+                    font.picture[static_cast<std::size_t>(y * kWidth + x)] = static_cast<std::uint8_t>(high * 16 + low);
+                }
+            }
         } else if (keyword == "glyph") {
             std::vector<int> codes;
             long at = -1;
@@ -80,13 +112,18 @@ Font parse_font_drawings(const std::string& source, long scroll_height, const st
                 if (w == "at") {
                     std::string o;
                     words >> o;
-                    at = number(o, 0, kFontBytes - 1, "glyph offset");
+                    at = number(o, 0, pixels ? 65535 : kFontBytes - 1, "glyph offset");
                 } else if (w == "space") codes.push_back(' ');
                 else if (w.rfind("code:", 0) == 0) codes.push_back(static_cast<int>(number(w.substr(5), 0, 255, "glyph code")));
                 else if (w.size() == 1) codes.push_back(static_cast<unsigned char>(w[0]));
                 else error("glyph: \"" + w + "\" is not a character name (one character, space or code:N)");
             }
             if (codes.empty()) error("glyph: name at least one character");
+            if (pixels) {
+                if (at < 0) error("glyph " + code_name(codes[0]) + ": after pixels, a glyph line gives its offset (at N) and no drawing");
+                for (int code : codes) name(code, at);
+                continue;
+            }
             std::vector<std::string> rows;
             const int header = line;
             for (long r = 0; r < height; ++r) {
@@ -108,6 +145,9 @@ Font parse_font_drawings(const std::string& source, long scroll_height, const st
                 }
                 offset = next_y * kWidth + next_x;
                 next_x += cell;
+                if (offset >= kFontBytes)
+                    error(limit_message("offset of glyph " + code_name(codes[0]), offset,
+                                        "at most 63999 (the font picture is full; place it with at)"));
             }
             if (first_glyph && offset != 0) error("the first glyph must lie at offset 0 (characters without a glyph show it)");
             first_glyph = false;
@@ -132,13 +172,9 @@ Font parse_font_drawings(const std::string& source, long scroll_height, const st
                     drawn[static_cast<std::size_t>(at_byte)] = true;
                 }
             }
-            for (int code : codes) {
-                if (named[static_cast<std::size_t>(code)]) error("glyph " + code_name(code) + " is drawn twice");
-                named[static_cast<std::size_t>(code)] = true;
-                font.offsets[static_cast<std::size_t>(code)] = static_cast<std::uint16_t>(offset);
-            }
+            for (int code : codes) name(code, offset);
         } else {
-            error("unknown line \"" + keyword + "\" (height, cell, colour, glyph)");
+            error("unknown line \"" + keyword + "\" (height, cell, colour, glyph, pixels)");
         }
     }
     if (first_glyph) fail(file + ": no glyph drawn");
@@ -146,18 +182,21 @@ Font parse_font_drawings(const std::string& source, long scroll_height, const st
 }
 
 std::string format_font_drawings(const Font& font, long glyph_width, long scroll_height) {
-    // Codes by offset; the codes at offset 0 are all shown as the first glyph, named by the
-    // first printable one.
+    // Codes by offset. The glyph at offset 0 is shown for every code without one of its own;
+    // it is named by one code at 0 (a capital letter if one is there, else a printable
+    // character, else any), and the drawings cannot give a font in which no code lies at 0.
     std::map<std::uint16_t, std::vector<int>> by_offset;
-    for (int c = 'A'; c <= 'Z'; ++c)
-        if (font.offsets[static_cast<std::size_t>(c)] == 0) by_offset[0].push_back(c);
+    int first = -1;
+    const std::pair<int, int> preferred[] = {{'A', 'Z'}, {0x21, 0x7E}, {0, 255}};
+    for (const auto& [low, high] : preferred)
+        for (int c = low; c <= high && first < 0; ++c)
+            if (font.offsets[static_cast<std::size_t>(c)] == 0) first = c;
+    if (first < 0) fail("no character shows the glyph at offset 0; drawings cannot give the font");
+    by_offset[0].push_back(first);
     for (int c = 0; c < 256; ++c) {
         const auto offset = font.offsets[static_cast<std::size_t>(c)];
-        if (offset == 0 && !(c > 0x20 && c < 0x7F)) continue;
-        by_offset[offset].push_back(c);
+        if (offset != 0) by_offset[offset].push_back(c);
     }
-    if (by_offset.find(0) == by_offset.end()) by_offset[0].push_back(0);
-    else by_offset[0].resize(1);
 
     // '.' for colour 0, then letters, digits and the other printable ASCII characters.
     std::string symbols = ".abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
@@ -186,9 +225,46 @@ std::string format_font_drawings(const Font& font, long glyph_width, long scroll
             body << '\n';
         }
     }
-    out << "height " << scroll_height << "\ncell " << glyph_width << '\n';
+    out << "height " << scroll_height << "\ncell " << std::min(glyph_width, kWidth) << '\n';
     for (const auto& [index, s] : symbol) out << "colour " << s << ' ' << static_cast<int>(index) << '\n';
     return out.str() + body.str();
+}
+
+std::string format_font_pixels(const Font& font, long scroll_height) {
+    static const char* kHex = "0123456789ABCDEF";
+    std::string out = "height " + std::to_string(scroll_height) +
+                      "\n# The font picture whole: 200 rows of 320 palette indices, two hex digits each.\npixels\n";
+    for (long y = 0; y < kFontBytes / kWidth; ++y) {
+        for (long x = 0; x < kWidth; ++x) {
+            const std::uint8_t v = font.picture[static_cast<std::size_t>(y * kWidth + x)];
+            out += kHex[v >> 4];
+            out += kHex[v & 15];
+        }
+        out += '\n';
+    }
+    out += "\n# Glyphs by offset; every character not named here shows offset 0.\n";
+    std::map<std::uint16_t, std::vector<int>> by_offset;
+    for (int c = 0; c < 256; ++c)
+        if (const auto offset = font.offsets[static_cast<std::size_t>(c)]; offset != 0) by_offset[offset].push_back(c);
+    for (const auto& [offset, codes] : by_offset) {
+        out += "glyph";
+        for (int c : codes) out += ' ' + code_name(c);
+        out += " at " + std::to_string(offset) + '\n';
+    }
+    return out;
+}
+
+std::string format_font(const Font& font, long glyph_width, long scroll_height) {
+    // Drawings larger than this are no easier to edit than the picture.
+    constexpr std::size_t kMaxDrawingsBytes = 256u << 10;
+    try {
+        const std::string drawings = format_font_drawings(font, glyph_width, scroll_height);
+        if (drawings.size() <= kMaxDrawingsBytes && parse_font_drawings(drawings, scroll_height, "font.txt") == font)
+            return drawings;
+    } catch (const SourceError&) {
+        // Not expressible as drawings: the picture follows.
+    }
+    return format_font_pixels(font, scroll_height);
 }
 
 } // namespace packer

@@ -4,9 +4,10 @@
 //   packer unpack IMAGEDIR OUTDIR              write settings.txt, scroll.txt, font.txt,
 //                                              picture.png, end.bin
 //   packer check IMAGEDIR                      hold an image against the limits
+// Exit status: 0 done, 1 a source or an image that cannot be read or breaks a limit (one
+// line "packer: ..." on stderr), 64 usage.
 #include <cstdio>
 #include <exception>
-#include <fstream>
 #include <string>
 
 #include "tools/packer/errors.hpp"
@@ -24,31 +25,38 @@ int usage() {
     return kExitUsage;
 }
 
+// What the sources that unpack gives cannot carry of the image.
+void print_notes(const std::string& dir, const packer::Blocks& blocks) {
+    for (const std::string& note : packer::round_trip_notes(blocks)) std::printf("%s: %s\n", dir.c_str(), note.c_str());
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     const std::string command = argc > 1 ? argv[1] : "";
     try {
         if (command == "pack" && (argc == 4 || argc == 5)) {
-            const packer::Blocks blocks = packer::pack(argv[2]);
-            packer::write_blocks(blocks, argv[3]);
+            std::string cpp_path;
             if (argc == 5) {
                 const std::string option = argv[4];
-                if (option.rfind("--cpp=", 0) != 0) return usage();
-                const std::string path = option.substr(6);
-                std::ofstream out(path, std::ios::binary);
-                out << packer::builtin_source(blocks);
-                if (!out) throw packer::SourceError(path + ": cannot write");
+                if (option.rfind("--cpp=", 0) != 0 || option.size() == 6) return usage();
+                cpp_path = option.substr(6);
             }
+            const packer::Blocks blocks = packer::pack(argv[2]);
+            packer::write_blocks(blocks, argv[3]);
+            if (!cpp_path.empty()) packer::write_output(cpp_path, packer::builtin_source(blocks));
             return 0;
         }
         if (command == "unpack" && argc == 4) {
-            packer::unpack(packer::read_blocks(argv[2]), argv[3]);
+            const packer::Blocks blocks = packer::read_blocks(argv[2]);
+            packer::unpack(blocks, argv[3]);
+            print_notes(argv[2], blocks);
             return 0;
         }
         if (command == "check" && argc == 3) {
-            packer::read_blocks(argv[2]);
+            const packer::Blocks blocks = packer::read_blocks(argv[2]);
             std::printf("%s: keeps every limit\n", argv[2]);
+            print_notes(argv[2], blocks);
             return 0;
         }
     } catch (const std::exception& e) {

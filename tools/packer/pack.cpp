@@ -2,10 +2,9 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 
+#include "hostio/hostio.hpp"
 #include "tools/packer/errors.hpp"
 #include "tools/packer/font_drawings.hpp"
 #include "tools/packer/png_io.hpp"
@@ -20,92 +19,134 @@ namespace fs = std::filesystem;
 namespace L = vgaintro::layout;
 namespace I = vgaintro::layout::intro;
 
-std::vector<std::uint8_t> read_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) fail(path.string() + ": cannot open");
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+std::vector<std::uint8_t> read_source(const std::string& path, std::size_t max_bytes) {
+    try {
+        return hostio::read_regular_file(path, max_bytes);
+    } catch (const hostio::ReadError& e) {
+        fail(e.message);
+    }
 }
 
-void write_file(const fs::path& path, const void* data, std::size_t size) {
-    std::ofstream out(path, std::ios::binary);
-    if (!out || !out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size)))
-        fail(path.string() + ": cannot write");
+std::string as_text(const std::vector<std::uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
+
+void write_bytes(const std::string& path, const void* data, std::size_t size) {
+    std::string error;
+    if (!hostio::write_file(path, data, size, error)) fail(error);
 }
 
-void write_text(const fs::path& path, const std::string& text) { write_file(path, text.data(), text.size()); }
+void make_directory(const std::string& dir) {
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    if (!fs::is_directory(dir)) fail(dir + ": cannot make the directory" + (ec ? ": " + ec.message() : std::string()));
+}
 
-// The stored values that no code reads: kept as the layout describes them.
-void fill_unread(L::Ref d) {
+// The fields that pack writes whatever the sources say: the working storage of IntroData
+// at its start values, and the bytes that no code reads as the layout describes them.
+struct StartField {
+    const char* name;
+    bool in_picture;  // PictureBlock, else IntroData
+    std::size_t offset, size;
+};
+template <class F>
+constexpr StartField field(const char* name, F f) {
+    return {name, false, f.offset, f.size};
+}
+constexpr StartField kStartFields[] = {
+    field("Reserved0", I::Reserved0),           field("TextIndex", I::TextIndex),
+    field("Unused45", I::Unused45),             field("ShiftCount", I::ShiftCount),
+    field("ScrollBuffer", I::ScrollBuffer),     field("Unused18548", I::Unused18548),
+    field("FadePalette", I::FadePalette),       field("TargetPalette", I::TargetPalette),
+    field("Unused20088", I::Unused20088),       field("CurrentPalette", I::CurrentPalette),
+    field("TileIndex", I::TileIndex),           field("TileMode", I::TileMode),
+    field("RangeCountdown", I::RangeCountdown), field("CopyFromByte", I::CopyFromByte),
+    field("CopyEndByte", I::CopyEndByte),       field("CopyToByte", I::CopyToByte),
+    field("CopyBytes", I::CopyBytes),           field("CopyToColour", I::CopyToColour),
+    field("SlidePosition", I::SlidePosition),   field("Filler", I::Filler),
+    field("LastRange", I::LastRange),           field("RangeFirst", I::RangeFirst),
+    field("RangeStartByte", I::RangeStartByte), field("RangeEndByte", I::RangeEndByte),
+    field("RangeBytes", I::RangeBytes),         field("RangeDelay", I::RangeDelay),
+    field("ScrollSpeed", I::ScrollSpeed),       {"LeadIn", true, L::picture::LeadIn.offset, L::picture::LeadIn.size},
+};
+
+// The speed that the next pass of the text starts with: an image saved mid-show has read
+// the text up to TextIndex; the codes up to the next restart change the speed.
+std::int16_t pass_start_speed(L::ConstRef d) {
+    const std::uint16_t index = d.get(I::TextIndex);
+    long speed = d.get(I::ScrollSpeed);
+    if (index == 0xFFFF) return static_cast<std::int16_t>(speed);
+    const std::uint8_t* text = d.ptr(I::ScrollText);
+    for (std::size_t i = std::size_t{index} + 1; i < I::kScrollTextBytes; ++i) {
+        switch (text[i]) {
+        case 231: return static_cast<std::int16_t>(std::clamp(speed, 0L, 32767L));
+        case 242: ++speed; break;
+        case 243: --speed; break;
+        case 250:
+        case 253: i += 3; break;
+        default: break;
+        }
+    }
+    return d.get(I::ScrollSpeed);  // no restart ahead: check_image refuses such an image
+}
+
+void write_start_fields(Blocks& b, std::int16_t speed) {
+    L::Ref d(b.intro.data());
+    for (const StartField& f : kStartFields) {
+        auto& block = f.in_picture ? b.picture : b.intro;
+        std::fill_n(block.begin() + static_cast<std::ptrdiff_t>(f.offset), f.size, std::uint8_t{0});
+    }
+    // The blocks overlapped in the program image: the font's last 7 pixels were IntroData's
+    // first 7 bytes, and the picture's lead-in began with the last 8 bytes of the end
+    // screen. The bytes that code reads (the font, the end screen) are kept.
+    std::copy_n(b.font.end() - 7, 7, d.ptr(I::Reserved0));
+    std::copy_n(d.ptr(I::EndScreen) + I::kEndScreenBytes - 8, 8, b.picture.begin());
     d.ptr(I::Unused45)[0] = 0xFF;
     d.ptr(I::Unused45)[1] = 0xFF;
     d.ptr(I::Unused18548)[0] = 0xFE;
     d.ptr(I::Unused18548)[1] = 0xFF;
     d.ptr(I::Unused20088)[0] = 3;
+    d.set(I::TextIndex, std::uint16_t{0xFFFF});
+    d.set(I::SlidePosition, std::int16_t{400});
+    d.set(I::LastRange, std::int16_t{-1});
+    d.set(I::ScrollSpeed, speed);
 }
 
-// DOS prints the end message up to its first "$": 23 line breaks move the cursor below the
-// first 23 rows of the end screen.
-void fill_end_message(L::Ref d) {
-    std::uint8_t* message = d.ptr(I::EndMessage);
-    for (int i = 0; i < 23; ++i) {
-        message[2 * i] = 0x0A;
-        message[2 * i + 1] = 0x0D;
-    }
-    std::fill(message + 46, message + 50, '$');
-}
-
-void set_picture(Blocks& b, const IndexedImage& image, const std::string& name) {
-    if (image.width != 320 || image.height != 200)
-        fail(name + ": " + limit_message("picture width", image.width, "exactly 320") +
-             (image.height != 200 ? " (height " + std::to_string(image.height) + ", exactly 200)" : ""));
-    L::Ref p(b.picture.data());
-    std::uint8_t* palette = p.ptr(L::picture::PicturePalette);
-    for (std::size_t i = 0; i < image.palette.size() && i < 256; ++i) {
-        palette[3 * i] = dac8_to_6(image.palette[i].r);
-        palette[3 * i + 1] = dac8_to_6(image.palette[i].g);
-        palette[3 * i + 2] = dac8_to_6(image.palette[i].b);
-    }
-    std::copy(image.pixels.begin(), image.pixels.end(), p.ptr(L::picture::PicturePixels));
+bool valid_sizes(const Blocks& b) {
+    return b.font.size() == L::font::kSize && b.intro.size() == I::kSize && b.picture.size() == L::picture::kSize;
 }
 
 } // namespace
 
+void write_output(const std::string& path, const std::string& bytes) { write_bytes(path, bytes.data(), bytes.size()); }
+
 Blocks pack(const std::string& settings_path) {
     const fs::path base = fs::path(settings_path).parent_path();
-    const auto settings_bytes = read_file(settings_path);
-    const Settings s = parse_settings(std::string(settings_bytes.begin(), settings_bytes.end()), settings_path);
+    const Settings s = parse_settings(as_text(read_source(settings_path, kMaxSettingsBytes)), settings_path);
     auto source = [&](const std::string& name) { return (base / name).string(); };
 
     Blocks b{std::vector<std::uint8_t>(L::font::kSize), std::vector<std::uint8_t>(I::kSize),
              std::vector<std::uint8_t>(L::picture::kSize)};
     L::Ref d(b.intro.data());
 
-    const auto font_bytes = read_file(source(s.font));
-    const Font font = parse_font_drawings(std::string(font_bytes.begin(), font_bytes.end()), s.scroll_height, source(s.font));
+    const Font font = parse_font_drawings(as_text(read_source(source(s.font), kMaxFontSourceBytes)), s.scroll_height, source(s.font));
     b.font = font.picture;
     for (std::size_t c = 0; c < 256; ++c) d.set(I::GlyphOffsets, c, font.offsets[c]);
 
-    const auto text_bytes = read_file(source(s.text));
-    const auto text = parse_scroll_text(std::string(text_bytes.begin(), text_bytes.end()),
+    const auto text = parse_scroll_text(as_text(read_source(source(s.text), kMaxScrollTextBytes)),
                                         s.text_encoding == "cp437" ? TextEncoding::Cp437 : TextEncoding::Utf8,
                                         source(s.text));
     if (text.size() > I::kScrollTextBytes)
         fail(source(s.text) + ": " + limit_message("ScrollText length", static_cast<long long>(text.size()), "at most 4000 bytes"));
     std::copy(text.begin(), text.end(), d.ptr(I::ScrollText));
 
-    const auto end_screen = read_file(source(s.end_screen));
+    const auto end_screen = read_source(source(s.end_screen), I::kEndScreenBytes);
     if (end_screen.size() != I::kEndScreenBytes)
         fail(source(s.end_screen) + ": " +
              limit_message("end screen size in bytes", static_cast<long long>(end_screen.size()), "exactly 4000 (80 x 25 cells)"));
     std::copy(end_screen.begin(), end_screen.end(), d.ptr(I::EndScreen));
     d.set(I::EndScreenLength, static_cast<std::uint16_t>(s.end_screen_length));
 
-    std::copy(s.ident.begin(), s.ident.end(), d.ptr(I::IdentText));
-    fill_unread(d);
-    fill_end_message(d);
-    d.set(I::TextIndex, std::uint16_t{0xFFFF});
-    d.set(I::SlidePosition, std::int16_t{400});
-    d.set(I::LastRange, std::int16_t{-1});
+    std::copy_n(s.ident.begin(), std::min(s.ident.size(), I::IdentText.size), d.ptr(I::IdentText));
+    std::copy_n(s.end_message.begin(), std::min(s.end_message.size(), I::EndMessage.size), d.ptr(I::EndMessage));
     d.set(I::PreEffect, static_cast<std::uint8_t>(s.pre_effect));
     d.set(I::EntryEffect, static_cast<std::uint8_t>(s.entry_effect));
     d.set(I::ExitEffect, static_cast<std::uint8_t>(s.exit_effect));
@@ -115,33 +156,70 @@ Blocks pack(const std::string& settings_path) {
     d.set(I::FadeInSteps, static_cast<std::uint8_t>(s.fade_in_steps));
     d.set(I::ScrollHeight, static_cast<std::uint16_t>(s.scroll_height));
     d.set(I::GlyphWidth, static_cast<std::uint16_t>(s.glyph_width));
-    d.set(I::ScrollSpeed, static_cast<std::int16_t>(s.scroll_speed));
     d.set(I::ScrollWindowOffset, static_cast<std::uint16_t>(s.window_offset));
     std::copy(s.entry_tiles.begin(), s.entry_tiles.end(), d.ptr(I::EntryTiles));
     std::copy(s.exit_tiles.begin(), s.exit_tiles.end(), d.ptr(I::ExitTiles));
 
-    set_picture(b, read_indexed_png(source(s.picture)), source(s.picture));
-    // The blocks overlap in the program image: the picture's lead-in begins with the last 8
-    // bytes of the end screen, and the font's last 7 pixels are IntroData's first 7 bytes.
-    std::copy_n(d.ptr(I::EndScreen) + I::kEndScreenBytes - 8, 8, b.picture.begin());
-    std::copy_n(b.intro.begin(), 7, b.font.end() - 7);
+    IndexedImage image;
+    try {
+        image = decode_indexed_png(read_source(source(s.picture), kMaxPngBytes), source(s.picture), 320, 200);
+    } catch (const SourceError&) {
+        throw;
+    } catch (const std::exception& e) {
+        fail(e.what());
+    }
+    L::Ref p(b.picture.data());
+    std::uint8_t* palette = p.ptr(L::picture::PicturePalette);
+    for (std::size_t i = 0; i < image.palette.size() && i < 256; ++i) {
+        palette[3 * i] = dac8_to_6(image.palette[i].r);
+        palette[3 * i + 1] = dac8_to_6(image.palette[i].g);
+        palette[3 * i + 2] = dac8_to_6(image.palette[i].b);
+    }
+    std::copy(image.pixels.begin(), image.pixels.end(), p.ptr(L::picture::PicturePixels));
 
+    write_start_fields(b, static_cast<std::int16_t>(s.scroll_speed));
     if (auto message = vgaintro::data::check_image(b.font, b.intro, b.picture)) fail(settings_path + ": " + *message);
     return b;
 }
 
 Blocks read_blocks(const std::string& dir) {
-    Blocks b{read_file(fs::path(dir) / "font.bin"), read_file(fs::path(dir) / "introdata.bin"),
-             read_file(fs::path(dir) / "picture.bin")};
+    const fs::path d(dir);
+    Blocks b{read_source((d / "font.bin").string(), L::font::kSize), read_source((d / "introdata.bin").string(), I::kSize),
+             read_source((d / "picture.bin").string(), L::picture::kSize)};
     if (auto message = vgaintro::data::check_image(b.font, b.intro, b.picture)) fail(dir + ": " + *message);
     return b;
 }
 
 void write_blocks(const Blocks& b, const std::string& dir) {
-    fs::create_directories(dir);
-    write_file(fs::path(dir) / "font.bin", b.font.data(), b.font.size());
-    write_file(fs::path(dir) / "introdata.bin", b.intro.data(), b.intro.size());
-    write_file(fs::path(dir) / "picture.bin", b.picture.data(), b.picture.size());
+    make_directory(dir);
+    write_bytes((fs::path(dir) / "font.bin").string(), b.font.data(), b.font.size());
+    write_bytes((fs::path(dir) / "introdata.bin").string(), b.intro.data(), b.intro.size());
+    write_bytes((fs::path(dir) / "picture.bin").string(), b.picture.data(), b.picture.size());
+}
+
+Blocks start_state(const Blocks& blocks) {
+    Blocks b = blocks;
+    if (valid_sizes(b)) write_start_fields(b, pass_start_speed(L::ConstRef(b.intro.data())));
+    return b;
+}
+
+std::vector<std::string> round_trip_notes(const Blocks& blocks) {
+    std::vector<std::string> notes;
+    if (!valid_sizes(blocks)) return notes;
+    const Blocks start = start_state(blocks);
+    std::string fields;
+    for (const StartField& f : kStartFields) {
+        const auto& before = f.in_picture ? blocks.picture : blocks.intro;
+        const auto& after = f.in_picture ? start.picture : start.intro;
+        const auto at = static_cast<std::ptrdiff_t>(f.offset);
+        if (!std::equal(before.begin() + at, before.begin() + at + static_cast<std::ptrdiff_t>(f.size), after.begin() + at))
+            fields += std::string(fields.empty() ? "" : ", ") + f.name;
+    }
+    if (!fields.empty())
+        notes.push_back("unpacked sources give these fields their start values (working storage, unread bytes): " + fields);
+    if (auto message = vgaintro::data::check_image(start.font, start.intro, start.picture))
+        notes.push_back("from its start values the image breaks a limit, so its unpacked sources do not pack: " + *message);
+    return notes;
 }
 
 Settings settings_of(const Blocks& b) {
@@ -150,7 +228,9 @@ Settings settings_of(const Blocks& b) {
     s.text_encoding = "utf-8";
     s.end_screen_length = d.get(I::EndScreenLength);
     const std::uint8_t* ident = d.ptr(I::IdentText);
-    s.ident.assign(ident, std::find(ident, ident + I::IdentText.size, 0));
+    s.ident.assign(ident, ident + I::IdentText.size);
+    while (!s.ident.empty() && s.ident.back() == '\0') s.ident.pop_back();
+    s.end_message.assign(d.ptr(I::EndMessage), d.ptr(I::EndMessage) + I::EndMessage.size);
     s.pre_effect = d.get(I::PreEffect);
     s.entry_effect = d.get(I::EntryEffect);
     s.exit_effect = d.get(I::ExitEffect);
@@ -167,23 +247,24 @@ Settings settings_of(const Blocks& b) {
     return s;
 }
 
-void unpack(const Blocks& b, const std::string& dir) {
-    fs::create_directories(dir);
+void unpack(const Blocks& blocks, const std::string& dir) {
+    if (!valid_sizes(blocks)) fail(dir + ": the blocks do not have the sizes of the layout");
+    const Blocks b = start_state(blocks);
+    make_directory(dir);
+    const fs::path out(dir);
     const L::ConstRef d(b.intro.data());
     const Settings s = settings_of(b);
-    write_text(fs::path(dir) / "settings.txt", format_settings(s));
+    write_output((out / "settings.txt").string(), format_settings(s));
 
-    const std::uint8_t* text = d.ptr(I::ScrollText);
-    std::size_t length = I::kScrollTextBytes;
-    while (length > 0 && text[length - 1] == 0) --length;
-    write_text(fs::path(dir) / "scroll.txt", format_scroll_text(std::vector<std::uint8_t>(text, text + length)));
+    write_output((out / "scroll.txt").string(),
+                 format_scroll_text(stored_text(std::span<const std::uint8_t>(d.ptr(I::ScrollText), I::kScrollTextBytes))));
 
     Font font;
     font.picture = b.font;
     for (std::size_t c = 0; c < 256; ++c) font.offsets[c] = d.get(I::GlyphOffsets, c);
-    write_text(fs::path(dir) / "font.txt", format_font_drawings(font, s.glyph_width, s.scroll_height));
+    write_output((out / "font.txt").string(), format_font(font, s.glyph_width, s.scroll_height));
 
-    write_file(fs::path(dir) / "end.bin", d.ptr(I::EndScreen), I::kEndScreenBytes);
+    write_bytes((out / "end.bin").string(), d.ptr(I::EndScreen), I::kEndScreenBytes);
 
     const L::ConstRef p(b.picture.data());
     IndexedImage image;
@@ -193,7 +274,11 @@ void unpack(const Blocks& b, const std::string& dir) {
     for (std::size_t i = 0; i < 256; ++i)
         image.palette.push_back({dac6_to_8(palette[3 * i]), dac6_to_8(palette[3 * i + 1]), dac6_to_8(palette[3 * i + 2])});
     image.pixels.assign(p.ptr(L::picture::PicturePixels), p.ptr(L::picture::PicturePixels) + L::kScreenBytes);
-    write_indexed_png((fs::path(dir) / "picture.png").string(), image);
+    try {
+        write_indexed_png((out / "picture.png").string(), image);
+    } catch (const std::exception& e) {
+        fail(e.what());
+    }
 }
 
 std::string builtin_source(const Blocks& b) {

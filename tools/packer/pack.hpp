@@ -1,5 +1,6 @@
 #pragma once
 // From sources to the three blocks of an intro's data image, and back.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -12,7 +13,15 @@ struct Blocks {
     std::vector<std::uint8_t> font;     // FontPicture, 64,000 bytes   (font.bin)
     std::vector<std::uint8_t> intro;    // IntroData, 30,328 bytes     (introdata.bin)
     std::vector<std::uint8_t> picture;  // PictureBlock, 64,784 bytes  (picture.bin)
+
+    bool operator==(const Blocks&) const = default;
 };
+
+// The largest sources read (the others have their own: kMaxFontSourceBytes, kMaxPngBytes,
+// and the end screen its 4,000 bytes). Anything in place of a source that is not a regular
+// file (a named pipe, a device, a directory) is refused, never read.
+inline constexpr std::size_t kMaxSettingsBytes = 64u << 10;
+inline constexpr std::size_t kMaxScrollTextBytes = 256u << 10;  // 4,000 bytes of text in markup
 
 // Reads the settings file and the sources it names, builds the blocks and holds them
 // against every limit of the layout. Throws SourceError.
@@ -20,14 +29,28 @@ Blocks pack(const std::string& settings_path);
 
 // Reads font.bin, introdata.bin and picture.bin from dir. Throws SourceError.
 Blocks read_blocks(const std::string& dir);
+// Each file is replaced only once it is written whole (hostio::write_file). Throws SourceError.
 void write_blocks(const Blocks& blocks, const std::string& dir);
 
-// Writes sources that pack back into the same blocks: settings.txt, scroll.txt, font.txt,
-// picture.png and end.bin in dir.
+// Writes sources that pack back into start_state(blocks): settings.txt, scroll.txt,
+// font.txt, picture.png and end.bin in dir. Throws SourceError.
 void unpack(const Blocks& blocks, const std::string& dir);
 Settings settings_of(const Blocks& blocks);
 
+// The image as it would start, which is what its unpacked sources pack into: the working
+// storage of IntroData at its start values (no show in progress: TextIndex FFFFh, no colour
+// ranges, and ScrollSpeed the speed that the next pass of the text starts with), and the
+// bytes that no code reads as pack writes them.
+Blocks start_state(const Blocks& blocks);
+// What check and unpack say about an image whose sources cannot give it back byte for byte:
+// the fields that differ from start_state, and a limit that the start state breaks.
+std::vector<std::string> round_trip_notes(const Blocks& blocks);
+
 // A C++ source that defines the accessors of vgaintro/data/builtin.hpp over these blocks.
 std::string builtin_source(const Blocks& blocks);
+
+// Writes a file of the packer's output without destroying what stood there on failure.
+// Throws SourceError.
+void write_output(const std::string& path, const std::string& bytes);
 
 } // namespace packer

@@ -2,65 +2,107 @@
 
 #include <png.h>
 
-#include <cstdio>
-#include <memory>
+#include <cstring>
 #include <stdexcept>
+
+#include "hostio/hostio.hpp"
 
 namespace packer {
 namespace {
-
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
 
 [[noreturn]] void png_fail(png_structp, png_const_charp message) { throw std::runtime_error(message); }
 
 void png_warn(png_structp, png_const_charp) {}
 
+struct MemoryReader {
+    std::span<const std::uint8_t> bytes;
+    std::size_t at = 0;
+};
+
+void read_from_memory(png_structp png, png_bytep out, png_size_t n) {
+    auto* reader = static_cast<MemoryReader*>(png_get_io_ptr(png));
+    if (n > reader->bytes.size() - reader->at) png_error(png, "the file ends inside the image");
+    std::memcpy(out, reader->bytes.data() + reader->at, n);
+    reader->at += n;
+}
+
+void write_to_memory(png_structp png, png_bytep data, png_size_t n) {
+    auto* out = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(png));
+    out->insert(out->end(), data, data + n);
+}
+
+void flush_memory(png_structp) {}
+
+std::string limit(const char* what, png_uint_32 value, int wanted) {
+    return std::string("picture ") + what + " = " + std::to_string(value) + " breaks the limit: exactly " +
+           std::to_string(wanted);
+}
+
 } // namespace
 
-IndexedImage read_indexed_png(const std::string& path) {
-    File file(std::fopen(path.c_str(), "rb"));
-    if (!file) throw std::runtime_error(path + ": cannot open");
+IndexedImage decode_indexed_png(std::span<const std::uint8_t> bytes, const std::string& name, int width, int height) {
+    if (bytes.size() < 8 || png_sig_cmp(bytes.data(), 0, 8) != 0) throw std::runtime_error(name + ": not a PNG file");
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, png_fail, png_warn);
+    if (!png) throw std::runtime_error(name + ": out of memory");
     png_infop info = png_create_info_struct(png);
     IndexedImage image;
+    MemoryReader reader{bytes};
     try {
-        png_init_io(png, file.get());
+        if (!info) throw std::runtime_error("out of memory");
+        png_set_read_fn(png, &reader, read_from_memory);
         png_read_info(png, info);
         if (png_get_color_type(png, info) != PNG_COLOR_TYPE_PALETTE)
             throw std::runtime_error("not an indexed (palette) image");
-        image.width = static_cast<int>(png_get_image_width(png, info));
-        image.height = static_cast<int>(png_get_image_height(png, info));
+        // The declared size, before any row is decoded or allocated.
+        const png_uint_32 w = png_get_image_width(png, info), h = png_get_image_height(png, info);
+        if (w != static_cast<png_uint_32>(width)) throw std::runtime_error(limit("width", w, width));
+        if (h != static_cast<png_uint_32>(height)) throw std::runtime_error(limit("height", h, height));
+        image.width = width;
+        image.height = height;
         if (png_get_bit_depth(png, info) < 8) png_set_packing(png);
+        png_set_interlace_handling(png);
         png_colorp colours = nullptr;
         int count = 0;
         png_get_PLTE(png, info, &colours, &count);
         for (int i = 0; i < count; ++i) image.palette.push_back({colours[i].red, colours[i].green, colours[i].blue});
         png_read_update_info(png, info);
-        image.pixels.resize(static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height));
-        std::vector<png_bytep> rows(static_cast<std::size_t>(image.height));
-        for (int y = 0; y < image.height; ++y) rows[static_cast<std::size_t>(y)] = image.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width);
+        if (png_get_rowbytes(png, info) != static_cast<std::size_t>(width))
+            throw std::runtime_error("unexpected row size after unpacking");
+        image.pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+        std::vector<png_bytep> rows(static_cast<std::size_t>(height));
+        for (std::size_t y = 0; y < rows.size(); ++y) rows[y] = image.pixels.data() + y * static_cast<std::size_t>(width);
         png_read_image(png, rows.data());
         png_read_end(png, nullptr);
     } catch (const std::exception& e) {
         png_destroy_read_struct(&png, &info, nullptr);
-        throw std::runtime_error(path + ": " + e.what());
+        throw std::runtime_error(name + ": " + e.what());
     }
     png_destroy_read_struct(&png, &info, nullptr);
     return image;
 }
 
-void write_indexed_png(const std::string& path, const IndexedImage& image) {
-    if (image.palette.empty() || image.palette.size() > 256)
-        throw std::runtime_error(path + ": a palette needs 1 to 256 colours");
-    File file(std::fopen(path.c_str(), "wb"));
-    if (!file) throw std::runtime_error(path + ": cannot create");
+IndexedImage read_indexed_png(const std::string& path) {
+    std::vector<std::uint8_t> bytes;
+    try {
+        bytes = hostio::read_regular_file(path, kMaxPngBytes);
+    } catch (const hostio::ReadError& e) {
+        throw std::runtime_error(e.message);
+    }
+    return decode_indexed_png(bytes, path, 320, 200);
+}
+
+std::vector<std::uint8_t> encode_indexed_png(const IndexedImage& image) {
+    if (image.palette.empty() || image.palette.size() > 256) throw std::runtime_error("a palette needs 1 to 256 colours");
+    if (image.width < 1 || image.height < 1 ||
+        image.pixels.size() != static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height))
+        throw std::runtime_error("the pixels do not match the width and height");
+    std::vector<std::uint8_t> out;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, png_fail, png_warn);
+    if (!png) throw std::runtime_error("out of memory");
     png_infop info = png_create_info_struct(png);
     try {
-        png_init_io(png, file.get());
+        if (!info) throw std::runtime_error("out of memory");
+        png_set_write_fn(png, &out, write_to_memory, flush_memory);
         png_set_IHDR(png, info, static_cast<png_uint_32>(image.width), static_cast<png_uint_32>(image.height), 8,
                      PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
         std::vector<png_color> colours;
@@ -70,11 +112,23 @@ void write_indexed_png(const std::string& path, const IndexedImage& image) {
         for (int y = 0; y < image.height; ++y)
             png_write_row(png, image.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width));
         png_write_end(png, nullptr);
-    } catch (const std::exception& e) {
+    } catch (...) {
         png_destroy_write_struct(&png, &info);
-        throw std::runtime_error(path + ": " + e.what());
+        throw;
     }
     png_destroy_write_struct(&png, &info);
+    return out;
+}
+
+void write_indexed_png(const std::string& path, const IndexedImage& image) {
+    std::vector<std::uint8_t> bytes;
+    try {
+        bytes = encode_indexed_png(image);
+    } catch (const std::exception& e) {
+        throw std::runtime_error(path + ": " + e.what());
+    }
+    std::string error;
+    if (!hostio::write_file(path, bytes.data(), bytes.size(), error)) throw std::runtime_error(error);
 }
 
 } // namespace packer

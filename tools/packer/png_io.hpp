@@ -2,7 +2,9 @@
 // Indexed (palette) PNG files: the picture source of an intro. Only 8-bit-per-pixel
 // palette images are written; reading accepts any palette image of up to 8 bits.
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -19,8 +21,20 @@ struct IndexedImage {
     std::vector<std::uint8_t> pixels;  // width * height indices, row by row
 };
 
-// Throws std::runtime_error with the path and the reason.
+// The largest PNG file read: a 320 x 200 indexed picture is at most about 70 KB, the rest
+// is room for ancillary chunks (text, colour profiles) that editors add.
+inline constexpr std::size_t kMaxPngBytes = 4u << 20;
+
+// Decodes the PNG in bytes, which must declare exactly width x height pixels: the size is
+// checked on the header, before any row is decoded. Throws std::runtime_error with
+// "NAME: reason".
+IndexedImage decode_indexed_png(std::span<const std::uint8_t> bytes, const std::string& name, int width, int height);
+// Reads a 320 x 200 indexed PNG (at most kMaxPngBytes, a regular file: never a pipe).
 IndexedImage read_indexed_png(const std::string& path);
+
+// Encodes an 8-bit indexed PNG; writes it without destroying the file at path on failure
+// (hostio::write_file). Throw std::runtime_error with the path and the reason.
+std::vector<std::uint8_t> encode_indexed_png(const IndexedImage& image);
 void write_indexed_png(const std::string& path, const IndexedImage& image);
 
 // VGA DAC levels: 6 bits to 8 bits as round(v * 255 / 63), and back as round(v * 63 / 255),

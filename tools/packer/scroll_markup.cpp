@@ -1,10 +1,13 @@
 #include "tools/packer/scroll_markup.hpp"
 
+#include <algorithm>
 #include <map>
 #include <sstream>
 
 #include "pc/render.hpp"
 #include "tools/packer/errors.hpp"
+#include "tools/packer/numbers.hpp"
+#include "vgaintro/data/layout.hpp"
 
 namespace packer {
 namespace {
@@ -99,13 +102,18 @@ private:
         for (std::string n; words >> n;) numbers.push_back(operand(n));
         if (word == "char") {
             if (numbers.size() != 1) error("{char N} takes one number");
+            refuse_control_code(static_cast<std::uint8_t>(numbers[0]), body.substr(pos_, close + 1 - pos_));
             out.push_back(static_cast<std::uint8_t>(numbers[0]));
         } else {
             const Code* found = nullptr;
             for (const Code& c : kCodes)
                 if (word == c.word) found = &c;
             if (!found) error("unknown code {" + word + "} (restart, faster, slower, push, pop, freeze, copy, char)");
-            if (static_cast<int>(numbers.size()) != found->operands)
+            // A code may lack operands only where the 4000 bytes of ScrollText end: as the
+            // last thing in the file, filling them exactly (an unread end that unpack wrote).
+            const bool cut_off = numbers.size() < static_cast<std::size_t>(found->operands) && close + 1 == end_ &&
+                                 out.size() + 1 + numbers.size() == vgaintro::layout::intro::kScrollTextBytes;
+            if (static_cast<int>(numbers.size()) != found->operands && !cut_off)
                 error(std::string("{") + word + "} takes " + std::to_string(found->operands) + " numbers, not " + std::to_string(numbers.size()));
             out.push_back(found->byte);
             for (long n : numbers) out.push_back(static_cast<std::uint8_t>(n));
@@ -114,16 +122,42 @@ private:
     }
 
     long operand(const std::string& word) {
-        std::size_t used = 0;
-        long v = -1;
-        try {
-            v = std::stol(word, &used, 0);
-        } catch (const std::exception&) {
-            used = 0;
+        const auto v = parse_number(word);
+        if (!v) error("\"" + word + "\" is not a number");
+        if (*v < 0 || *v > 255) error(limit_message("operand", *v, "0 to 255"));
+        return *v;
+    }
+
+    // Refuses a character whose code is a control code: as a character it would act.
+    void refuse_control_code(std::uint8_t b, const std::string& written) {
+        for (const Code& c : kCodes)
+            if (c.byte == b)
+                error(std::string("'") + written + "' is code " + std::to_string(b) + ", the control code {" + c.word +
+                      "}; it cannot stand as a character");
+    }
+
+    // One UTF-8 sequence at pos_: the shortest form of a scalar value (no overlong forms,
+    // no surrogates, nothing above U+10FFFF), whole.
+    char32_t decode_utf8(const std::string& body, std::size_t& length) {
+        const auto lead = static_cast<unsigned char>(body[pos_]);
+        if (lead < 0x80) {
+            length = 1;
+            return lead;
         }
-        if (used != word.size() || used == 0) error("\"" + word + "\" is not a number");
-        if (v < 0 || v > 255) error(limit_message("operand", v, "0 to 255"));
-        return v;
+        // Lead bytes: C2..DF two bytes, E0..EF three, F0..F4 four; C0, C1 and F5..FF start
+        // only overlong or out-of-range forms.
+        length = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3 : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
+        const char* not_utf8 = "not UTF-8 (set text_encoding = cp437?)";
+        if (length == 0 || pos_ + length > end_) error(not_utf8);
+        char32_t cp = lead & (0x7F >> length);
+        for (std::size_t i = 1; i < length; ++i) {
+            const auto next = static_cast<unsigned char>(body[pos_ + i]);
+            if ((next & 0xC0) != 0x80) error(not_utf8);
+            cp = (cp << 6) | (next & 0x3F);
+        }
+        constexpr char32_t kShortest[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (cp < kShortest[length] || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) error(not_utf8);
+        return cp;
     }
 
     void character(const std::string& body, std::vector<std::uint8_t>& out) {
@@ -132,25 +166,14 @@ private:
         if (enc_ == TextEncoding::Cp437) {
             b = static_cast<std::uint8_t>(body[pos_]);
         } else {
-            const auto lead = static_cast<unsigned char>(body[pos_]);
-            length = lead < 0x80 ? 1 : (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3 : (lead >> 3) == 30 ? 4 : 0;
-            if (length == 0 || pos_ + length > end_) error("not UTF-8 (set text_encoding = cp437?)");
-            char32_t cp = length == 1 ? lead : lead & (0x7F >> length);
-            for (std::size_t i = 1; i < length; ++i) {
-                const auto next = static_cast<unsigned char>(body[pos_ + i]);
-                if ((next & 0xC0) != 0x80) error("not UTF-8 (set text_encoding = cp437?)");
-                cp = (cp << 6) | (next & 0x3F);
-            }
+            const char32_t cp = decode_utf8(body, length);
             if (cp < 0x20 || cp == 0x7F) error(std::string("control character ") + std::to_string(cp) + " (write {char N})");
             const auto& table = unicode_to_cp437();
             const auto it = table.find(cp);
             if (it == table.end()) error(std::string("'") + body.substr(pos_, length) + "' has no code page 437 code");
             b = it->second;
         }
-        for (const Code& c : kCodes)
-            if (c.byte == b)
-                error(std::string("'") + body.substr(pos_, length) + "' is code " + std::to_string(b) + ", the control code {" + c.word +
-                      "}; it cannot stand as a character");
+        refuse_control_code(b, body.substr(pos_, length));
         out.push_back(b);
         pos_ += length;
         ++col_;
@@ -185,6 +208,7 @@ std::string format_scroll_text(const std::vector<std::uint8_t>& bytes, std::size
             if (c.byte == b) code = &c;
         if (code) {
             std::string token = std::string("{") + code->word;
+            // Operands that the stored bytes cut off (only where ScrollText ends) are left out.
             for (int k = 0; k < code->operands && i + 1 < bytes.size(); ++k) {
                 token += ' ';
                 token += std::to_string(bytes[++i]);
@@ -219,6 +243,20 @@ std::string format_scroll_text(const std::vector<std::uint8_t>& bytes, std::size
         columns += tokens[i].columns;
     }
     return out + "\n";
+}
+
+std::vector<std::uint8_t> stored_text(std::span<const std::uint8_t> text) {
+    std::size_t length = text.size();
+    while (length > 0 && text[length - 1] == 0) --length;
+    // A code keeps its operands, zeros among them.
+    for (std::size_t i = 0; i < length; ++i)
+        for (const Code& c : kCodes)
+            if (c.byte == text[i]) {
+                length = std::max(length, std::min(text.size(), i + 1 + static_cast<std::size_t>(c.operands)));
+                i += static_cast<std::size_t>(c.operands);
+                break;
+            }
+    return {text.begin(), text.begin() + static_cast<std::ptrdiff_t>(length)};
 }
 
 } // namespace packer

@@ -14,8 +14,11 @@
 //   {{  }}                    literal braces
 //
 // Operands are numbers 0..255 (decimal or 0x hex). Characters whose code page 437 code is a
-// control code (231, 242, 243, 250-253) cannot be written as characters.
+// control code (231, 242, 243, 250-253) cannot be written as characters, nor as {char N}.
+// A code may lack operands only as the last thing of a text that fills the 4000 bytes of
+// ScrollText exactly (the operands would lie past its end; unpack writes such an unread end).
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -29,5 +32,9 @@ std::vector<std::uint8_t> parse_scroll_text(const std::string& source, TextEncod
 // The markup of stored text bytes, written as UTF-8, broken into lines of at most about
 // `width` columns at single spaces. parse_scroll_text of the result gives the bytes back.
 std::string format_scroll_text(const std::vector<std::uint8_t>& bytes, std::size_t width = 64);
+
+// The bytes of a stored ScrollText (4000 bytes) that its markup gives: without the zeros
+// that fill it at the end, but with every operand of a code that it ends with.
+std::vector<std::uint8_t> stored_text(std::span<const std::uint8_t> scroll_text);
 
 } // namespace packer

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tools/packer/errors.hpp"
+#include "tools/packer/numbers.hpp"
 
 namespace packer {
 namespace {
@@ -38,17 +39,11 @@ public:
     int line = 0;
 
     long number(const std::string& value, long low, long high, const std::string& field) {
-        long v = 0;
-        std::size_t used = 0;
-        try {
-            v = std::stol(value, &used, 0);
-        } catch (const std::exception&) {
-            used = 0;
-        }
-        if (used == 0 || used != value.size()) fail_at(file_, line, field + ": \"" + value + "\" is not a number");
-        if (v < low || v > high)
-            fail_at(file_, line, limit_message(field, v, std::to_string(low) + " to " + std::to_string(high)));
-        return v;
+        const auto v = parse_number(value);
+        if (!v) fail_at(file_, line, field + ": \"" + value + "\" is not a number");
+        if (*v < low || *v > high)
+            fail_at(file_, line, limit_message(field, *v, std::to_string(low) + " to " + std::to_string(high)));
+        return *v;
     }
 
     long effect(const std::string& value, const std::array<const char*, 5>& names, const std::string& field) {
@@ -69,6 +64,15 @@ public:
                     field + ": unknown tile pattern \"" + value +
                         "\" (zero, rows, columns, diagonal, spiral, spiral-reverse or a [list])");
         }
+        const std::vector<long> list = byte_list(value, field);
+        if (list.size() != 160) fail_at(file_, line, limit_message(field + " tiles", static_cast<long long>(list.size()), "exactly 160"));
+        TileOrder out{};
+        for (std::size_t i = 0; i < out.size(); ++i) out[i] = static_cast<std::uint8_t>(list[i]);
+        return out;
+    }
+
+    // [a b c ...]: numbers 0..255, separated by spaces or commas.
+    std::vector<long> byte_list(const std::string& value, const std::string& field) {
         if (value.back() != ']') fail_at(file_, line, field + ": the list needs a closing ]");
         std::istringstream in(value.substr(1, value.size() - 2));
         std::vector<long> list;
@@ -76,9 +80,19 @@ public:
             if (word.back() == ',') word.pop_back();
             if (!word.empty()) list.push_back(number(word, 0, 255, field + "[" + std::to_string(list.size()) + "]"));
         }
-        if (list.size() != 160) fail_at(file_, line, limit_message(field + " tiles", static_cast<long long>(list.size()), "exactly 160"));
-        TileOrder out{};
-        for (std::size_t i = 0; i < out.size(); ++i) out[i] = static_cast<std::uint8_t>(list[i]);
+        return list;
+    }
+
+    // "text" or a [list] of byte values, at most max bytes.
+    std::string bytes(const std::string& value, const std::string& field, std::size_t max) {
+        std::string out;
+        if (!value.empty() && value[0] == '[') {
+            for (long b : byte_list(value, field)) out += static_cast<char>(b);
+        } else {
+            out = quoted(value, field);
+        }
+        if (out.size() > max)
+            fail_at(file_, line, limit_message(field + " length", static_cast<long long>(out.size()), "at most " + std::to_string(max)));
         return out;
     }
 
@@ -95,6 +109,12 @@ private:
 };
 
 } // namespace
+
+std::string default_end_message() {
+    std::string message;
+    for (int i = 0; i < 23; ++i) message += "\x0A\x0D";
+    return message + "$$$$";
+}
 
 Settings parse_settings(const std::string& text, const std::string& file_name) {
     Settings s;
@@ -133,9 +153,11 @@ Settings parse_settings(const std::string& text, const std::string& file_name) {
             s.text_encoding = value;
         } else if (key == "end_screen") s.end_screen = value;
         else if (key == "end_screen_length") s.end_screen_length = p.number(value, 0, 65535, "EndScreenLength");
-        else if (key == "ident") {
-            s.ident = p.quoted(value, "ident");
-            if (s.ident.size() > 32) p.error(limit_message("ident length", static_cast<long long>(s.ident.size()), "at most 32"));
+        else if (key == "ident") s.ident = p.bytes(value, "ident", 32);
+        else if (key == "end_message") {
+            if (value.empty() || value[0] != '[') p.error("end_message: write a [list] of byte values");
+            s.end_message = p.bytes(value, "end_message", 50);
+            s.end_message.resize(50, '$');
         } else if (key == "pre_effect") s.pre_effect = p.effect(value, kPreNames, "PreEffect");
         else if (key == "entry_effect") s.entry_effect = p.effect(value, kEntryNames, "EntryEffect");
         else if (key == "exit_effect") s.exit_effect = p.effect(value, kExitNames, "ExitEffect");
@@ -164,17 +186,31 @@ std::string effect_text(long value, const std::array<const char*, 5>& names) {
     return std::to_string(value);
 }
 
-std::string tiles_text(const TileOrder& order) {
-    if (auto name = tile_pattern_name(order)) return *name;
+std::string list_text(const std::string& bytes, std::size_t per_line) {
     static const char* kHex = "0123456789ABCDEF";
     std::string out = "[";
-    for (std::size_t i = 0; i < order.size(); ++i) {
-        out += (i % 16 == 0) ? "\n  " : " ";
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const auto b = static_cast<std::uint8_t>(bytes[i]);
+        out += (i % per_line == 0) ? "\n  " : " ";
         out += "0x";
-        out += kHex[order[i] >> 4];
-        out += kHex[order[i] & 15];
+        out += kHex[b >> 4];
+        out += kHex[b & 15];
     }
     return out + "\n]";
+}
+
+std::string tiles_text(const TileOrder& order) {
+    if (auto name = tile_pattern_name(order)) return *name;
+    return list_text(std::string(order.begin(), order.end()), 16);
+}
+
+// Quoted when it reads back the same: printable ASCII without '"'; otherwise a list.
+std::string ident_text(const std::string& ident) {
+    std::string text = ident;
+    while (!text.empty() && text.back() == '\0') text.pop_back();
+    for (char c : text)
+        if (c < 0x20 || c > 0x7E || c == '"') return list_text(text, 16);
+    return "\"" + text + "\"";
 }
 
 } // namespace
@@ -187,7 +223,9 @@ std::string format_settings(const Settings& s) {
         << "text_encoding = " << s.text_encoding << "\n"
         << "end_screen = " << s.end_screen << "\n"
         << "end_screen_length = " << s.end_screen_length << "\n"
-        << "ident = \"" << s.ident << "\"\n"
+        << "ident = " << ident_text(s.ident) << "\n";
+    if (s.end_message != default_end_message()) out << "end_message = " << list_text(s.end_message, 10) << "\n";
+    out
         << "\n"
         << "pre_effect = " << effect_text(s.pre_effect, kPreNames) << "\n"
         << "entry_effect = " << effect_text(s.entry_effect, kEntryNames) << "\n"

@@ -8,7 +8,11 @@
 //   text_encoding = utf-8        utf-8 or cp437
 //   end_screen = end.bin         80x25 text screen, 4000 bytes (character, attribute)
 //   end_screen_length = 4000     bytes of it copied to the screen
-//   ident = "..."                identification text, up to 32 characters
+//   ident = "..."                identification text, up to 32 characters (printable ASCII
+//                                without '"'), or [list of up to 32 byte values]
+//   end_message = [...]          up to 50 byte values that DOS prints after the end screen,
+//                                up to the first '$' (the rest of the 50 bytes are '$');
+//                                without it: 23 line breaks
 //   pre_effect = fade            none | fade
 //   entry_effect = slide         at-once | fade | tiles | slide | none
 //   exit_effect = tiles          none | fade | tiles | slide
@@ -24,6 +28,10 @@
 
 namespace packer {
 
+// 23 line breaks (LF CR) that move the cursor below the first 23 rows of the end screen, then
+// "$$$$": DOS prints the message up to its first "$".
+std::string default_end_message();
+
 struct Settings {
     std::string picture = "picture.png";
     std::string font = "font.txt";
@@ -31,7 +39,8 @@ struct Settings {
     std::string text_encoding = "utf-8";
     std::string end_screen = "end.bin";
     long end_screen_length = 4000;
-    std::string ident;
+    std::string ident;        // the bytes of IdentText, up to 32 (the rest are 0)
+    std::string end_message = default_end_message();  // the 50 bytes of EndMessage
     long pre_effect = 1, entry_effect = 1, exit_effect = 1;
     long slide_in_step = 10, slide_out_step = 1;
     long fade_out_steps = 64, fade_in_steps = 64;

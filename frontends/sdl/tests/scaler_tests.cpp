@@ -74,26 +74,4 @@ TEST(SharpScaler, OnlyChangedRowsAreRedone) {
     EXPECT_EQ(bands[0].last - bands[0].first, 8);
 }
 
-TEST(ChangedRows, UnionOfSuccessiveChanges) {
-    struct Case {
-        ChangedRows a, b, expected;
-    };
-    const Case cases[] = {
-        {{true, 0, 16}, {true, 32, 48}, {true, 0, 48}},
-        {{true, 16, 32}, {true, 0, 0}, {true, 16, 32}},
-        {{true, 0, 0}, {true, 16, 32}, {true, 16, 32}},
-        {{true, 0, 16}, {false, 0, 0}, {false, 0, 0}},
-        {{false, 0, 0}, {true, 0, 16}, {false, 0, 0}},
-    };
-    for (const Case& c : cases) {
-        ChangedRows r = c.a;
-        r.add(c.b);
-        EXPECT_EQ(r.known, c.expected.known);
-        if (r.known) {
-            EXPECT_EQ(r.first, c.expected.first);
-            EXPECT_EQ(r.last, c.expected.last);
-        }
-    }
-}
-
 } // namespace

@@ -90,34 +90,6 @@ TEST(TextScreen, StartAddressMovesThePage) {
     EXPECT_EQ(s.at(0, 0).glyph, 'S');
 }
 
-TEST(TextInputs, AFrameIsSkippedOnlyWhenNothingShownChanged) {
-    pc::Machine m;
-    TextInputs in;
-    EXPECT_FALSE(in.unchanged(m));  // nothing known yet
-    EXPECT_TRUE(in.unchanged(m));
-    const struct {
-        const char* what;
-        void (*change)(pc::Machine&);
-    } cases[] = {
-        {"a cell in the last row", [](pc::Machine& mm) { poke_cell(mm, 79, 24, 'x', 0x07); }},
-        {"a DAC entry of a text colour", [](pc::Machine& mm) { mm.dac().entries[63] = {1, 2, 3}; }},
-        {"the cursor place", [](pc::Machine& mm) { set_crtc(mm, 0x0F, 5); }},
-        {"the cursor shape", [](pc::Machine& mm) { set_crtc(mm, 0x0A, 0x20); }},
-        {"the start address", [](pc::Machine& mm) { set_crtc(mm, 0x0D, 80); }},
-        {"blinking switched off", [](pc::Machine& mm) { mm.attribute().blink_enabled = false; }},
-    };
-    for (const auto& c : cases) {
-        c.change(m);
-        EXPECT_FALSE(in.unchanged(m)) << c.what;
-        EXPECT_TRUE(in.unchanged(m)) << c.what;
-    }
-    // A DAC entry that no text colour uses shows nothing new.
-    m.dac().entries[200] = {9, 9, 9};
-    EXPECT_TRUE(in.unchanged(m));
-    in.forget();
-    EXPECT_FALSE(in.unchanged(m));
-}
-
 TEST(TooSmall, MessageNamesBothSizes) {
     const std::string msg = too_small_message("vokapp", {79, 24});
     EXPECT_NE(msg.find("80x25"), std::string::npos) << msg;

@@ -61,6 +61,107 @@ TEST(ScrollMarkup, RefusesWhatCannotBeStored) {
     }
 }
 
+// A control code's number given as {char N} would act as the code (231 would restart, 250
+// would swallow the next three characters as operands): refused as the character is.
+TEST(ScrollMarkup, CharOfAControlCodeIsRefusedAsTheCharacterIs) {
+    const std::pair<int, const char*> codes[] = {{231, "restart"}, {242, "faster"}, {243, "slower"}, {250, "push"},
+                                                 {251, "pop"},     {252, "freeze"}, {253, "copy"}};
+    for (const auto& [code, word] : codes) {
+        const std::string n = std::to_string(code);
+        try {
+            utf8("AB\nC{char " + n + "}DEF{restart}");
+            ADD_FAILURE() << "accepted {char " << n << "}";
+        } catch (const SourceError& e) {
+            EXPECT_EQ(std::string(e.what()), "scroll.txt:2:2: '{char " + n + "}' is code " + n + ", the control code {" +
+                                                 word + "}; it cannot stand as a character");
+        }
+    }
+    // In hex too, and in code page 437 text.
+    EXPECT_THROW(utf8("{char 0xE7}"), SourceError);
+    EXPECT_THROW(parse_scroll_text("{char 250}", TextEncoding::Cp437, "t"), SourceError);
+    // Every other code is a character.
+    for (int b = 0; b < 256; ++b) {
+        if (b == 231 || b == 242 || b == 243 || (b >= 250 && b <= 253)) continue;
+        EXPECT_EQ(utf8("{char " + std::to_string(b) + "}"), Bytes{static_cast<std::uint8_t>(b)});
+    }
+}
+
+TEST(ScrollMarkup, InvalidUtf8IsRefusedWhereItStands) {
+    const std::string cases[] = {
+        "\xC1\x81",             // overlong "A"
+        "\xC0\x80",             // overlong NUL
+        "\xE0\x80\x81",         // overlong "A" in three bytes
+        "\xE0\x9F\xBF",         // overlong U+07FF
+        "\xF0\x80\x80\x81",     // overlong "A" in four bytes
+        "\xF0\x8F\xBF\xBF",     // overlong U+FFFF
+        "\xED\xA0\x80",         // surrogate U+D800
+        "\xED\xBF\xBF",         // surrogate U+DFFF
+        "\xF4\x90\x80\x80",     // U+110000
+        "\xF5\x80\x80\x80",     // lead byte past U+10FFFF
+        "\xFF",                 // never in UTF-8
+        "\x80",                 // a continuation byte alone
+        "\xC3",                 // cut off at the end
+        "\xE2\x96",             // cut off at the end
+        "\xE2\x96X",            // cut off before a character
+        "\xC3\nX",              // cut off by a line break
+    };
+    for (const std::string& bad : cases) {
+        try {
+            utf8("OK\nAB" + bad + "CD{restart}");
+            ADD_FAILURE() << "accepted: " << ::testing::PrintToString(bad);
+        } catch (const SourceError& e) {
+            EXPECT_EQ(std::string(e.what()), "scroll.txt:2:3: not UTF-8 (set text_encoding = cp437?)")
+                << ::testing::PrintToString(bad);
+        }
+    }
+    // Well-formed sequences of every length are read; a scalar value without a code page 437
+    // code is refused as such.
+    EXPECT_EQ(utf8("A\xC3\xA9\xE2\x96\x88"), (Bytes{'A', 0x82, 0xDB}));
+    try {
+        utf8("\xF0\x9F\x98\x80");
+        ADD_FAILURE() << "accepted U+1F600";
+    } catch (const SourceError& e) {
+        EXPECT_NE(std::string(e.what()).find("has no code page 437 code"), std::string::npos) << e.what();
+    }
+}
+
+TEST(ScrollMarkup, NumbersAreDecimalOrHexNeverOctal) {
+    EXPECT_EQ(utf8("{copy 010 020 0x1F}"), (Bytes{253, 10, 20, 31}));
+    EXPECT_EQ(utf8("{char 065}"), Bytes{'A'});
+    EXPECT_THROW(utf8("{char 08x}"), SourceError);
+    EXPECT_THROW(utf8("{char +-5}"), SourceError);
+}
+
+// Operands that the 4000 bytes of ScrollText cut off: only as the last thing of a text
+// that fills them exactly.
+TEST(ScrollMarkup, CodeCutOffByTheEndOfTheTextArea) {
+    const std::string filler(3997, 'A');
+    EXPECT_EQ(utf8(filler + "{push 1 2}\n").size(), 4000u);
+    EXPECT_EQ(utf8(std::string(3999, 'A') + "{copy}").back(), 253);
+    EXPECT_THROW(utf8(filler + "{push 1}"), SourceError);         // 3999 bytes: not the end
+    EXPECT_THROW(utf8(filler + "{push 1 2}B"), SourceError);      // not last
+    EXPECT_THROW(utf8("AB{push 1 2}"), SourceError);
+    const Bytes cut = utf8(filler + "{push 1 2}");
+    EXPECT_EQ(utf8(format_scroll_text(cut)), cut);
+}
+
+TEST(ScrollMarkup, StoredTextKeepsTheOperandsOfItsLastCode) {
+    Bytes area(4000, 0);
+    area[0] = 'A';
+    area[1] = 231;
+    area[2] = 250;
+    area[3] = 7;  // operands 7, 0, 0
+    EXPECT_EQ(stored_text(area), (Bytes{'A', 231, 250, 7, 0, 0}));
+    area[3] = 0;
+    EXPECT_EQ(stored_text(area), (Bytes{'A', 231, 250, 0, 0, 0}));
+    Bytes end(4000, 'A');
+    end[3998] = 253;
+    end[3999] = 0;
+    EXPECT_EQ(stored_text(end).size(), 4000u);
+    EXPECT_EQ(utf8(format_scroll_text(stored_text(end))), stored_text(end));
+    EXPECT_TRUE(stored_text(Bytes(4000, 0)).empty());
+}
+
 TEST(ScrollMarkup, FormattedTextReadsBackToTheSameBytes) {
     Bytes every_byte;
     for (int b = 0; b < 256; ++b) {

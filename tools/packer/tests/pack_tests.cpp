@@ -102,7 +102,7 @@ TEST(Pack, BadSourcesGiveTheLimitMessages) {
              write_indexed_png(d.path("picture.png").string(), small);
          },
          "picture width = 100 breaks the limit: exactly 320"},
-        {"missing source", [](const SourceDir& d) { std::filesystem::remove(d.path("font.txt")); }, "font.txt: cannot open"},
+        {"missing source", [](const SourceDir& d) { std::filesystem::remove(d.path("font.txt")); }, "font.txt: No such file or directory"},
     };
     for (const Case& c : cases) {
         SourceDir dir;

@@ -32,6 +32,36 @@ TEST(Settings, FormattedSettingsReadBackEqual) {
     EXPECT_NE(text.find("entry_tiles = diagonal\n"), std::string::npos);
 }
 
+// IdentText holds 32 bytes of any value, EndMessage 50: what a quoted text cannot give is
+// written as a list.
+TEST(Settings, IdentAndEndMessageOfAnyBytesReadBackEqual) {
+    Settings s;
+    for (const std::string& ident : {std::string("A\0B", 3), std::string("SAY \"HI\" # NOW"), std::string("TAB\tCR\rLF\n"),
+                                    std::string("\xFF\x80 caf\xC3\xA9"), std::string(32, '\x01'), std::string()}) {
+        s.ident = ident;
+        s.end_message = std::string(49, '\x07') + "$";
+        const std::string text = format_settings(s);
+        EXPECT_EQ(parse_settings(text, "s.txt"), s) << text;
+    }
+    s.ident = "PLAIN TEXT # NOT A COMMENT";
+    s.end_message = default_end_message();
+    const std::string text = format_settings(s);
+    EXPECT_NE(text.find("ident = \"PLAIN TEXT # NOT A COMMENT\"\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("end_message"), std::string::npos) << text;
+
+    const Settings listed = parse_settings("ident = [0x41, 0x42 0 67]\nend_message = [13 10\n 0x48 0x49]\n", "s.txt");
+    EXPECT_EQ(listed.ident, std::string("AB\0C", 4));
+    EXPECT_EQ(listed.end_message, "\r\nHI" + std::string(46, '$'));
+}
+
+TEST(Settings, NumbersAreDecimalOrHexNeverOctal) {
+    const Settings s = parse_settings("slide_in_step = 010\nscroll_speed = -0x10\nwindow_offset = 0x0140\nexit_effect = 03\n", "s");
+    EXPECT_EQ(s.slide_in_step, 10);
+    EXPECT_EQ(s.scroll_speed, -16);
+    EXPECT_EQ(s.window_offset, 320);
+    EXPECT_EQ(s.exit_effect, 3);
+}
+
 TEST(Settings, TileListsMayRunOverLines) {
     std::string list = "exit_tiles = [\n";
     for (int i = 0; i < 160; ++i) list += std::to_string(159 - i) + (i % 16 == 15 ? "\n" : ", ");
@@ -41,7 +71,7 @@ TEST(Settings, TileListsMayRunOverLines) {
 }
 
 TEST(Settings, BadValuesNameTheLineAndTheLimit) {
-    const std::pair<const char*, const char*> cases[] = {
+    const std::pair<std::string, std::string> cases[] = {
         {"slide_in_step = 65536", "s.txt:1: SlideInStep = 65536 breaks the limit: 0 to 65535"},
         {"fade_in_steps = 256", "FadeInSteps = 256 breaks the limit: 0 to 255"},
         {"scroll_speed = 40000", "ScrollSpeed = 40000 breaks the limit: -32768 to 32767"},
@@ -55,6 +85,15 @@ TEST(Settings, BadValuesNameTheLineAndTheLimit) {
         {"scroll_height = tall", "\"tall\" is not a number"},
         {"text_encoding = latin1", "text_encoding"},
         {"just words", "expected key = value"},
+        {"ident = [1 2 3", "ident: the list needs a closing ]"},
+        {"ident = [256]", "ident[0] = 256 breaks the limit: 0 to 255"},
+        {"ident = [" + std::string(33 * 2, ' ').replace(0, 0, "1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1") + "]",
+         "ident length = 33 breaks the limit: at most 32"},
+        {"end_message = \"BYE\"", "end_message: write a [list] of byte values"},
+        {"end_message = [" + std::string(51 * 2, ' ').replace(0, 0, "1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1") + "]",
+         "end_message length = 51 breaks the limit: at most 50"},
+        {"slide_in_step = 0x", "\"0x\" is not a number"},
+        {"slide_in_step = 1e3", "\"1e3\" is not a number"},
     };
     for (const auto& [text, message] : cases) {
         try {

@@ -1,0 +1,22 @@
+#include "frontends/pacer.hpp"
+
+namespace frontends {
+
+std::int64_t Pacer::due_ns(std::int64_t v_ns) {
+    if (!started_) {
+        started_ = true;
+        origin_wall_ns_ = clock_.now_ns();
+        origin_virtual_ns_ = v_ns;
+    }
+    return origin_wall_ns_ + (v_ns - origin_virtual_ns_);
+}
+
+bool Pacer::let_go_if_behind(std::int64_t v_ns) {
+    const std::int64_t now = clock_.now_ns();
+    if (due_ns(v_ns) >= now - kMaxLagNs) return false;
+    origin_wall_ns_ = now;
+    origin_virtual_ns_ = v_ns;
+    return true;
+}
+
+} // namespace frontends

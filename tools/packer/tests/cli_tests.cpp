@@ -1,0 +1,107 @@
+// The packer as a command: exit 0 done, 1 with one line "packer: ..." for a source or image
+// that cannot be read or breaks a limit, 64 for usage.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+#include "tools/packer/pack.hpp"
+#include "tools/packer/tests/source_fixture.hpp"
+
+namespace packer {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::SourceDir;
+
+std::string read_text(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+fs::path packer_tool() {
+    const char* dir = std::getenv("VOK_BUILD_DIR");
+    return fs::path(dir ? dir : VOK_BUILD_DIR_FALLBACK) / "tools/packer/packer";
+}
+
+struct Outcome {
+    int status;
+    std::string out, err;
+};
+
+// Runs `prefix packer args` in sh; prefix may set limits ("ulimit -v ...;").
+Outcome run(const SourceDir& dir, const std::string& args, const std::string& prefix = "") {
+    const std::string command = "cd '" + dir.path("").string() + "' && " + prefix + " exec '" + packer_tool().string() + "' " +
+                                args + " >stdout.txt 2>stderr.txt";
+    const int status = std::system(("timeout 60 sh -c \"" + command + "\"").c_str());
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, read_text(dir.path("stdout.txt")), read_text(dir.path("stderr.txt"))};
+}
+
+TEST(PackerCommand, ExitStatusAndOneLine) {
+    SourceDir dir;
+    EXPECT_EQ(run(dir, "pack settings.txt out").status, 0);
+    EXPECT_EQ(run(dir, "check out").out, "out: keeps every limit\n");
+
+    Outcome r = run(dir, "");
+    EXPECT_EQ(r.status, 64);
+    EXPECT_EQ(r.err.rfind("usage: packer pack", 0), 0u);
+    // A bad option is usage, before anything is written.
+    r = run(dir, "pack settings.txt out2 --cxx=x.cpp");
+    EXPECT_EQ(r.status, 64);
+    EXPECT_FALSE(fs::exists(dir.path("out2")));
+
+    dir.write("scroll.txt", "AB{char 250}{restart}");
+    r = run(dir, "pack settings.txt out3");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, std::string("packer: scroll.txt") +
+                         ":1:3: '{char 250}' is code 250, the control code {push}; it cannot stand as a character\n");
+}
+
+// A source that never ends, read in a process that may not take 1 GB: refused unread.
+// (AddressSanitizer reserves more address space than that: no limit then.)
+#if defined(__SANITIZE_ADDRESS__)
+constexpr const char* kMemoryLimit = "";
+#else
+constexpr const char* kMemoryLimit = "ulimit -v 1000000;";
+#endif
+TEST(PackerCommand, EndlessSourceIsRefusedUnread) {
+    SourceDir dir;
+    dir.set("text", "/dev/zero");
+    const Outcome r = run(dir, "pack settings.txt out", kMemoryLimit);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "packer: /dev/zero: is a character device, not a file\n");
+}
+
+// --cpp: a write that fails keeps the file that stood there.
+TEST(PackerCommand, FailedCppWriteKeepsTheOldFile) {
+    SourceDir dir;
+    dir.write("builtin.cpp", "OLD");
+    // 200 blocks of 512 bytes: room for the blocks (64,784 bytes at most), not the source.
+    const Outcome r = run(dir, "pack settings.txt out --cpp=builtin.cpp", "trap '' XFSZ; ulimit -f 200;");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "packer: builtin.cpp: File too large\n");
+    EXPECT_TRUE(read_text(dir.path("builtin.cpp")) == "OLD");  // no dump of a partial file
+    EXPECT_EQ(fs::file_size(dir.path("out/picture.bin")), 64'784u);
+}
+
+TEST(PackerCommand, CheckAndUnpackSayWhatComesBackAtStartValues) {
+    SourceDir dir;
+    ASSERT_EQ(run(dir, "pack settings.txt out").status, 0);
+    std::string intro = read_text(dir.path("out/introdata.bin"));
+    intro[20'912] = 1;  // Filler
+    dir.write("out/introdata.bin", intro);
+    const std::string note =
+        "out: unpacked sources give these fields their start values (working storage, unread bytes): Filler\n";
+    EXPECT_EQ(run(dir, "check out").out, "out: keeps every limit\n" + note);
+    const Outcome r = run(dir, "unpack out src");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, note);
+    EXPECT_EQ(run(dir, "pack src/settings.txt again").status, 0);
+    EXPECT_EQ(read_text(dir.path("again/font.bin")), read_text(dir.path("out/font.bin")));
+}
+
+} // namespace
+} // namespace packer
