@@ -1,11 +1,9 @@
-// The packer's PNG reader: any file is read as an indexed image or refused with one line.
-// read_indexed_png reads a path, so each input is written to one scratch file first
-// ($TMPDIR, else /dev/shm, else /tmp), which is removed when the run ends.
-#include <unistd.h>
-
+// The packer's PNG decoder: any bytes are decoded as an indexed image of the size asked for,
+// or refused with one line, the size checked on the header before any row is decoded.
+// Each input is decoded as the packer's 320 x 200 picture and, when its header declares a
+// size of at most 320 x 200, at that size too, so that small PNGs reach the row decoding.
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
+#include <span>
 #include <stdexcept>
 #include <string>
 
@@ -14,40 +12,35 @@
 
 namespace {
 
-std::string scratch_path() {
-    std::string dir = "/tmp";
-    if (const char* t = std::getenv("TMPDIR"); t && *t) dir = t;
-    else if (access("/dev/shm", W_OK) == 0) dir = "/dev/shm";
-    return dir + "/vok-packer-png-fuzz-" + std::to_string(getpid()) + ".png";
+void decode(std::span<const std::uint8_t> bytes, int width, int height) {
+    packer::IndexedImage image;
+    try {
+        image = packer::decode_indexed_png(bytes, "picture.png", width, height);
+    } catch (const std::runtime_error& e) {
+        fuzz::require_one_line(e.what(), "decode_indexed_png");
+        return;
+    }
+    fuzz::require(image.width == width && image.height == height, "the size asked for");
+    fuzz::require(image.pixels.size() == static_cast<std::size_t>(width) * static_cast<std::size_t>(height),
+                  "width x height pixels");
+    fuzz::require(image.palette.size() <= 256, "at most 256 palette entries");
 }
 
-const std::string& scratch() {
-    static const std::string path = [] {
-        std::string p = scratch_path();
-        std::atexit([] { std::remove(scratch().c_str()); });
-        return p;
-    }();
-    return path;
+std::uint32_t be32(const std::uint8_t* p) {
+    return static_cast<std::uint32_t>(p[0]) << 24 | static_cast<std::uint32_t>(p[1]) << 16 |
+           static_cast<std::uint32_t>(p[2]) << 8 | p[3];
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    std::FILE* f = std::fopen(scratch().c_str(), "wb");
-    if (!f || std::fwrite(data, 1, size, f) != size || std::fclose(f) != 0) {
-        std::perror(scratch().c_str());
-        std::abort();
+    const std::span<const std::uint8_t> bytes(data, size);
+    decode(bytes, 320, 200);
+    // Signature (8 bytes), IHDR length and type (8), then width and height.
+    if (size >= 24) {
+        const std::uint32_t w = be32(data + 16), h = be32(data + 20);
+        if (w >= 1 && w <= 320 && h >= 1 && h <= 200 && !(w == 320 && h == 200))
+            decode(bytes, static_cast<int>(w), static_cast<int>(h));
     }
-    packer::IndexedImage image;
-    try {
-        image = packer::read_indexed_png(scratch());
-    } catch (const std::runtime_error& e) {
-        fuzz::require_one_line(e.what(), "read_indexed_png");
-        return 0;
-    }
-    fuzz::require(image.width > 0 && image.height > 0, "an image has pixels");
-    fuzz::require(image.pixels.size() == static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height),
-                  "width x height pixels");
-    fuzz::require(image.palette.size() <= 256, "at most 256 palette entries");
     return 0;
 }

@@ -1,11 +1,22 @@
 // The packer's settings file: any text is read or refused with one line; what is read
-// comes back unchanged through format_settings (the packer's unpack writes settings so).
+// comes back through format_settings (the packer's unpack writes settings so) as settings
+// that pack into the same image.
 #include <cstdint>
 #include <string>
 
 #include "fuzz/fuzz_check.hpp"
 #include "tools/packer/errors.hpp"
 #include "tools/packer/settings.hpp"
+
+namespace {
+
+// IdentText is padded with zeros to its 32 bytes: "AB" and "AB\0" pack the same.
+packer::Settings as_packed(packer::Settings s) {
+    s.ident.resize(32, '\0');
+    return s;
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
@@ -31,6 +42,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const packer::SourceError& e) {
         fuzz::fail(std::string("format_settings wrote settings that do not read back: ") + e.what());
     }
-    fuzz::require(again == s, "settings read back as written");
+    fuzz::require(as_packed(again) == as_packed(s), "settings read back as written");
     return 0;
 }
