@@ -10,7 +10,6 @@ State state{};
 namespace {
 
 constexpr std::uint8_t kColumns = 80;
-constexpr std::uint8_t kRows = 25;
 constexpr std::uint8_t kCtrlBreakVector = 0x1B;
 constexpr int kCtrlBreakExitCode = 255;
 

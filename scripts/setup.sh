@@ -5,6 +5,7 @@ set -euo pipefail
 
 packages=(
   g++ cmake make pkg-config git
+  clang libclang-rt-14-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libpng-dev libsdl2-dev libncurses-dev
   xvfb xauth xdotool tmux ansilove imagemagick python3

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the debug build (warnings as errors) and the sanitizer
-# build, and runs every test of both.
+# build and runs every test of both, then builds the fuzz targets (clang) and gives each a
+# short smoke run of fixed length over its corpus.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 jobs="$(nproc)"
 status=0
-for preset in debug sanitize; do
+for preset in debug sanitize fuzz; do
   echo "== $preset build"
   cmake --preset "$preset" -DVOK_WERROR=ON >/dev/null
   cmake --build --preset "$preset" -j"$jobs"
