@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "frontends/keyscript.hpp"
+#include "frontends/run/keyscript.hpp"
 #include "fuzz/fuzz_check.hpp"
 #include "pc/machine.hpp"
 #include "pc/pc.hpp"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "frontends/frontend.hpp"
-#include "frontends/options.hpp"
+#include "frontends/run/options.hpp"
 #include "fuzz/fuzz_check.hpp"
 
 namespace {

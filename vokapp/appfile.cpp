@@ -38,8 +38,6 @@ void BuildFileName() {
 
 namespace {
 
-constexpr std::string_view kAnswer = "\x1b[1;31m";
-
 void line(std::string_view text) { SaveFile.Writeln(text); }
 
 void labelled(std::string_view label, const ShortString& answer) {

@@ -35,7 +35,20 @@ ScriptStep named_step(std::string_view name, std::size_t position) {
     }
     if (const auto stroke = keyboard::named_stroke(name)) return key_step(*stroke);
     if (name.empty()) throw KeyScriptError{position, "empty key name {}"};
-    throw KeyScriptError{position, "unknown key name {" + std::string(name) + "}"};
+    // Repeated on one line: bytes that are no printable ASCII show as \xHH.
+    std::string shown;
+    for (const char ch : name) {
+        const auto b = static_cast<unsigned char>(ch);
+        if (b >= 0x20 && b < 0x7F) {
+            shown += ch;
+        } else {
+            static constexpr char kHex[] = "0123456789ABCDEF";
+            shown += "\\x";
+            shown += kHex[b >> 4];
+            shown += kHex[b & 15];
+        }
+    }
+    throw KeyScriptError{position, "unknown key name {" + shown + "}"};
 }
 
 std::string describe(unsigned char c) {

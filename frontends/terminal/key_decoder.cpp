@@ -11,6 +11,10 @@ constexpr int kNumberCap = 10'000;
 constexpr std::size_t kMaxKeySequence = 32;
 constexpr std::size_t kMaxOscSequence = 4096;
 
+constexpr bool is_csi_param(char c) { return c >= 0x30 && c <= 0x3F; }
+constexpr bool is_csi_intermediate(char c) { return c >= 0x20 && c <= 0x2F; }
+constexpr bool is_final(char c) { return c >= 0x40 && c <= 0x7E; }
+
 std::optional<Key> csi_tilde_key(int n) {
     switch (n) {
     case 1: case 7: return Key::Home;  // 7: rxvt
@@ -117,27 +121,46 @@ std::optional<std::int64_t> KeyDecoder::deadline_ms() const {
 }
 
 KeyDecoder::Parse KeyDecoder::skip_step() {
+    // The rest of a sequence that was too long, by the same grammar as a whole one.
     const char c = pending_[0];
-    if (skip_ == Skip::Csi) {
-        if (c >= 0x20 && c <= 0x3F) {
+    switch (skip_) {
+    case Skip::CsiParams:
+        if (is_csi_param(c)) {
             pending_.erase(0, 1);
-        } else {
-            skip_ = Skip::None;
-            if (c >= 0x40 && c <= 0x7E) pending_.erase(0, 1);  // the final byte
+            return Parse::Done;
         }
+        [[fallthrough]];
+    case Skip::CsiIntermediates:
+        if (is_csi_intermediate(c)) {
+            skip_ = Skip::CsiIntermediates;
+            pending_.erase(0, 1);
+            return Parse::Done;
+        }
+        break;
+    case Skip::Ss3Digits:
+        if (c >= '0' && c <= '9') {
+            pending_.erase(0, 1);
+            return Parse::Done;
+        }
+        break;
+    case Skip::Osc:
+        // An operating system command ends with BEL or ESC \; another ESC ends it too and
+        // is read anew.
+        if (c == kEsc) {
+            if (pending_.size() < 2) return Parse::NeedMore;
+            if (pending_[1] == '\\') pending_.erase(0, 2);
+        } else {
+            pending_.erase(0, 1);
+            if (c != '\a') return Parse::Done;
+        }
+        skip_ = Skip::None;
         return Parse::Done;
+    case Skip::None:
+        break;
     }
-    // An operating system command ends with BEL or ESC \.
-    if (c == '\a') {
-        pending_.erase(0, 1);
-        skip_ = Skip::None;
-    } else if (c == kEsc) {
-        if (pending_.size() < 2) return Parse::NeedMore;
-        if (pending_[1] == '\\') pending_.erase(0, 2);
-        skip_ = Skip::None;
-    } else {
-        pending_.erase(0, 1);
-    }
+    // The end: a final byte belongs to the sequence, anything else is read anew.
+    skip_ = Skip::None;
+    if (is_final(c)) pending_.erase(0, 1);
     return Parse::Done;
 }
 
@@ -197,15 +220,20 @@ KeyDecoder::Parse KeyDecoder::parse_escape(std::vector<KeyEvent>& out) {
         }
         // CSI: parameter bytes 30h-3Fh, intermediates 20h-2Fh, one final byte 40h-7Eh.
         std::size_t i = 2;
-        while (i < p.size() && p[i] >= 0x30 && p[i] <= 0x3F) ++i;
-        while (i < p.size() && p[i] >= 0x20 && p[i] <= 0x2F) ++i;
+        while (i < p.size() && is_csi_param(p[i])) ++i;
+        const std::size_t params_end = i;
+        while (i < p.size() && is_csi_intermediate(p[i])) ++i;
         if (i >= p.size()) {
             if (p.size() <= kMaxKeySequence) return Parse::NeedMore;
             pending_.clear();
-            skip_ = Skip::Csi;
+            skip_ = i > params_end ? Skip::CsiIntermediates : Skip::CsiParams;
             return Parse::Done;
         }
         const char fin = p[i];
+        if (!is_final(fin)) {
+            pending_.erase(0, i);  // broken off: what broke it is read anew
+            return Parse::Done;
+        }
         // No key has a number above two digits: a longer one only needs to stay unknown.
         int first = 0;
         for (std::size_t j = 2; j < i && p[j] >= '0' && p[j] <= '9'; ++j)
@@ -213,7 +241,7 @@ KeyDecoder::Parse KeyDecoder::parse_escape(std::vector<KeyEvent>& out) {
         std::optional<Key> key;
         const bool key_sized = i < kMaxKeySequence;  // no key sends a longer one
         if (key_sized && fin == '~') key = csi_tilde_key(first);
-        else if (key_sized && fin >= 0x40 && fin <= 0x7E) key = final_key(fin);
+        else if (key_sized) key = final_key(fin);
         if (key) out.push_back({*key});
         pending_.erase(0, i + 1);  // unknown sequences are swallowed whole
         return Parse::Done;
@@ -225,7 +253,11 @@ KeyDecoder::Parse KeyDecoder::parse_escape(std::vector<KeyEvent>& out) {
         if (i >= p.size()) {
             if (p.size() <= kMaxKeySequence) return Parse::NeedMore;
             pending_.clear();
-            skip_ = Skip::Csi;  // the digits go on, then one final byte
+            skip_ = Skip::Ss3Digits;
+            return Parse::Done;
+        }
+        if (!is_final(p[i])) {
+            pending_.erase(0, i);
             return Parse::Done;
         }
         if (i < kMaxKeySequence)
@@ -234,20 +266,23 @@ KeyDecoder::Parse KeyDecoder::parse_escape(std::vector<KeyEvent>& out) {
         return Parse::Done;
     }
     if (kind == ']') {
-        // An operating system command (a reply to a query): up to BEL or ESC \.
-        const auto bel = p.find('\a', 2);
-        const auto st = p.find("\x1b\\", 2);
-        const auto end = std::min(bel == std::string_view::npos ? p.size() : bel + 1,
-                                  st == std::string_view::npos ? p.size() : st + 2);
-        if (bel == std::string_view::npos && st == std::string_view::npos) {
-            if (p.size() <= kMaxOscSequence) return Parse::NeedMore;
-            // Keep a last ESC: it may be the start of the ESC \ that ends the command.
-            const bool esc_last = p.back() == kEsc;
-            pending_.erase(0, p.size() - (esc_last ? 1 : 0));
-            skip_ = Skip::Osc;
+        // An operating system command (a reply to a query): up to BEL or ESC \; another
+        // ESC breaks it off and is read anew.
+        for (std::size_t k = 2; k < p.size(); ++k) {
+            if (p[k] == '\a') {
+                pending_.erase(0, k + 1);
+                return Parse::Done;
+            }
+            if (p[k] != kEsc) continue;
+            if (k + 1 >= p.size()) break;
+            pending_.erase(0, p[k + 1] == '\\' ? k + 2 : k);
             return Parse::Done;
         }
-        pending_.erase(0, end);
+        if (p.size() <= kMaxOscSequence) return Parse::NeedMore;
+        // Keep a last ESC: it may be the start of the ESC \ that ends the command.
+        const bool esc_last = p.back() == kEsc;
+        pending_.erase(0, p.size() - (esc_last ? 1 : 0));
+        skip_ = Skip::Osc;
         return Parse::Done;
     }
     // ESC ESC, or Alt with a key: the Esc stands on its own, what follows is read anew.

@@ -37,7 +37,7 @@ private:
 
     // A sequence longer than any key's is dropped as unknown: its start is thrown away
     // at once and its rest as it arrives.
-    enum class Skip { None, Csi, Osc };
+    enum class Skip { None, CsiParams, CsiIntermediates, Ss3Digits, Osc };
     Parse skip_step();
 
     KeyTable described_;

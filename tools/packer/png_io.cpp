@@ -44,6 +44,9 @@ IndexedImage decode_indexed_png(std::span<const std::uint8_t> bytes, const std::
     if (bytes.size() < 8 || png_sig_cmp(bytes.data(), 0, 8) != 0) throw std::runtime_error(name + ": not a PNG file");
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, png_fail, png_warn);
     if (!png) throw std::runtime_error(name + ": out of memory");
+    // No chunk of a 320x200 picture needs more than the file's own bound: a chunk that
+    // declares gigabytes is refused instead of allocated.
+    png_set_chunk_malloc_max(png, kMaxPngBytes);
     png_infop info = png_create_info_struct(png);
     IndexedImage image;
     MemoryReader reader{bytes};

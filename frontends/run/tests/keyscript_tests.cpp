@@ -106,6 +106,7 @@ TEST(KeyScript, RefusesMalformedScriptsWithPosition) {
         {"{}", 2, "empty key name"},
         {"{F13}", 2, "unknown key name {F13}"},
         {"{Shift}", 2, "unknown key name"},
+        {"{a\nb}", 2, "unknown key name {a\\x0Ab}"},  // the message stays one line
         {"{wait:}", 7, "whole number"},
         {"{wait:12x}", 7, "whole number"},
         {"{wait:-5}", 7, "whole number"},

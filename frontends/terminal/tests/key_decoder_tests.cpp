@@ -186,6 +186,31 @@ TEST(KeyDecoder, AnOverlongSequenceSplitAcrossReadsIsDropped) {
     EXPECT_EQ(names(out), names({ch('x')}));
 }
 
+// However the bytes are cut into reads, they decode to the same keys: a sequence ends where
+// its grammar says, whether it was read whole or dropped as too long.
+TEST(KeyDecoder, ReadSizesDoNotChangeTheKeys) {
+    const std::string digits(40, '9');
+    const std::string streams[] = {
+        "\x1b[" + digits + "\xc3\xa9x",      // overlong, broken off by UTF-8
+        "\x1b[" + digits + "\ty",             // broken off by a control byte
+        "\x1b[12!" + digits + "~z",            // an intermediate, then parameters: broken off
+        "\x1b[1!" + std::string(40, '!') + "Az",
+        "\x1bO" + digits + ";q",               // SS3 digits broken off by a parameter byte
+        "\x1b]" + std::string(5000, 'o') + "\x1bxw",  // an OSC broken off by another ESC
+        "\x1b]short\x1bxw",
+        "\x1b[5;3Hk\x1b[3~",
+    };
+    for (const std::string& bytes : streams) {
+        std::vector<KeyEvent> whole, split;
+        KeyDecoder a, b;
+        a.feed(bytes, 0, whole);
+        for (const char c : bytes) b.feed(std::string_view(&c, 1), 0, split);
+        a.expire(1000, whole);
+        b.expire(1000, split);
+        EXPECT_EQ(names(split), names(whole)) << "stream of " << bytes.size() << " bytes: " << names(whole);
+    }
+}
+
 TEST(Set1, KeysBecomeMakeAndBreakCodes) {
     using B = std::vector<std::uint8_t>;
     const struct {

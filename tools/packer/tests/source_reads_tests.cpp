@@ -145,6 +145,8 @@ TEST(SourceReads, PictureSizeIsCheckedOnTheHeaderBeforeDecoding) {
         {png_declaring(320, 200), "picture.png: "},  // too little image data: refused, named
         {"GIF89a", "picture.png: not a PNG file"},
         {png_declaring(320, 200).substr(0, 40), "picture.png: "},  // cut off in a chunk
+        // A 45-byte file whose sPLT chunk declares 1.9 GB: refused, never allocated.
+        {png_declaring(320, 200).substr(0, 33) + be32(0x72727272) + "sPLTxxxx", "picture.png: "},
     };
     for (const auto& c : cases) {
         SourceDir dir;
