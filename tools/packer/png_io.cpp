@@ -2,6 +2,7 @@
 
 #include <png.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 
@@ -13,6 +14,12 @@ namespace {
 [[noreturn]] void png_fail(png_structp, png_const_charp message) { throw std::runtime_error(message); }
 
 void png_warn(png_structp, png_const_charp) {}
+
+png_voidp bounded_malloc(png_structp, png_alloc_size_t size) {
+    return size > kMaxPngBytes ? nullptr : std::malloc(size);
+}
+
+void plain_free(png_structp, png_voidp p) { std::free(p); }
 
 struct MemoryReader {
     std::span<const std::uint8_t> bytes;
@@ -42,10 +49,11 @@ std::string limit(const char* what, png_uint_32 value, int wanted) {
 
 IndexedImage decode_indexed_png(std::span<const std::uint8_t> bytes, const std::string& name, int width, int height) {
     if (bytes.size() < 8 || png_sig_cmp(bytes.data(), 0, 8) != 0) throw std::runtime_error(name + ": not a PNG file");
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, png_fail, png_warn);
+    // Nothing libpng keeps for a picture of a file within kMaxPngBytes needs more than
+    // that: a chunk that declares gigabytes is refused instead of allocated.
+    png_structp png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, nullptr, png_fail, png_warn, nullptr,
+                                               bounded_malloc, plain_free);
     if (!png) throw std::runtime_error(name + ": out of memory");
-    // No chunk of a 320x200 picture needs more than the file's own bound: a chunk that
-    // declares gigabytes is refused instead of allocated.
     png_set_chunk_malloc_max(png, kMaxPngBytes);
     png_infop info = png_create_info_struct(png);
     IndexedImage image;
