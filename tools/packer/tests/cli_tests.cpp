@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "testsupport/files.hpp"
 #include "tools/packer/pack.hpp"
 #include "tools/packer/tests/source_fixture.hpp"
 
@@ -16,11 +17,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::SourceDir;
-
-std::string read_text(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 fs::path packer_tool() {
     const char* dir = std::getenv("VOK_BUILD_DIR");
@@ -37,7 +33,7 @@ Outcome run(const SourceDir& dir, const std::string& args, const std::string& pr
     const std::string command = "cd '" + dir.path("").string() + "' && " + prefix + " exec '" + packer_tool().string() + "' " +
                                 args + " >stdout.txt 2>stderr.txt";
     const int status = std::system(("timeout 60 sh -c \"" + command + "\"").c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, read_text(dir.path("stdout.txt")), read_text(dir.path("stderr.txt"))};
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, testsupport::read_file(dir.path("stdout.txt")), testsupport::read_file(dir.path("stderr.txt"))};
 }
 
 TEST(PackerCommand, ExitStatusAndOneLine) {
@@ -83,14 +79,14 @@ TEST(PackerCommand, FailedCppWriteKeepsTheOldFile) {
     const Outcome r = run(dir, "pack settings.txt out --cpp=builtin.cpp", "trap '' XFSZ; ulimit -f 200;");
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "packer: builtin.cpp: File too large\n");
-    EXPECT_TRUE(read_text(dir.path("builtin.cpp")) == "OLD");  // no dump of a partial file
+    EXPECT_TRUE(testsupport::read_file(dir.path("builtin.cpp")) == "OLD");  // no dump of a partial file
     EXPECT_EQ(fs::file_size(dir.path("out/picture.bin")), 64'784u);
 }
 
 TEST(PackerCommand, CheckAndUnpackSayWhatComesBackAtStartValues) {
     SourceDir dir;
     ASSERT_EQ(run(dir, "pack settings.txt out").status, 0);
-    std::string intro = read_text(dir.path("out/introdata.bin"));
+    std::string intro = testsupport::read_file(dir.path("out/introdata.bin"));
     intro[20'912] = 1;  // Filler
     dir.write("out/introdata.bin", intro);
     const std::string note =
@@ -100,7 +96,7 @@ TEST(PackerCommand, CheckAndUnpackSayWhatComesBackAtStartValues) {
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, note);
     EXPECT_EQ(run(dir, "pack src/settings.txt again").status, 0);
-    EXPECT_EQ(read_text(dir.path("again/font.bin")), read_text(dir.path("out/font.bin")));
+    EXPECT_EQ(testsupport::read_file(dir.path("again/font.bin")), testsupport::read_file(dir.path("out/font.bin")));
 }
 
 } // namespace

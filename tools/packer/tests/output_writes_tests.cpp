@@ -14,6 +14,7 @@
 #include <iterator>
 
 #include "tools/packer/errors.hpp"
+#include "testsupport/files.hpp"
 #include "tools/packer/pack.hpp"
 #include "tools/packer/tests/source_fixture.hpp"
 
@@ -22,11 +23,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::SourceDir;
-
-std::string read_text(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // Files may grow to `bytes` while it lives; a write past that fails (EFBIG) instead of
 // ending the process.
@@ -74,7 +70,7 @@ TEST(OutputWrites, FailedBlockWriteKeepsTheOldImage) {
         message = refusal([&] { write_blocks(b, dir.path("image").string()); });
     }
     EXPECT_NE(message.find("font.bin: File too large"), std::string::npos) << message;
-    for (const char* name : {"font.bin", "introdata.bin", "picture.bin"}) EXPECT_TRUE(read_text(dir.path("image") / name) == "OLD") << name;
+    for (const char* name : {"font.bin", "introdata.bin", "picture.bin"}) EXPECT_TRUE(testsupport::read_file(dir.path("image") / name) == "OLD") << name;
     EXPECT_EQ(entries(dir.path("image")), 3);  // no temporary left behind
 }
 
@@ -92,8 +88,8 @@ TEST(OutputWrites, FailedUnpackAndCppWritesKeepTheOldFiles) {
     }
     EXPECT_NE(unpack_message.find("settings.txt: File too large"), std::string::npos) << unpack_message;
     EXPECT_NE(cpp_message.find("builtin.cpp: File too large"), std::string::npos) << cpp_message;
-    EXPECT_TRUE(read_text(dir.path("sources/settings.txt")) == "OLD");
-    EXPECT_TRUE(read_text(dir.path("builtin.cpp")) == "OLD");  // no dump of a partial file
+    EXPECT_TRUE(testsupport::read_file(dir.path("sources/settings.txt")) == "OLD");
+    EXPECT_TRUE(testsupport::read_file(dir.path("builtin.cpp")) == "OLD");  // no dump of a partial file
 }
 
 TEST(OutputWrites, NamedPipeWithoutAReaderIsNotWaitedOn) {

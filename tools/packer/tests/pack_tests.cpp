@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "tools/packer/errors.hpp"
+#include "testsupport/files.hpp"
 #include "tools/packer/pack.hpp"
 #include "tools/packer/png_io.hpp"
 #include "tools/packer/tests/source_fixture.hpp"
@@ -16,11 +17,6 @@ namespace {
 namespace L = vgaintro::layout;
 namespace I = vgaintro::layout::intro;
 using testing::SourceDir;
-
-std::string read_text(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 TEST(Pack, BuildsTheThreeBlocksWithTheirOverlaps) {
     SourceDir dir;
@@ -126,11 +122,11 @@ TEST(Pack, ShippedAndShowcaseSourcesRoundTrip) {
         unpack(blocks, out.path("unpacked").string());
         const auto unpacked = out.path("unpacked");
 
-        Settings original = parse_settings(read_text(sources / "settings.txt"), "original");
+        Settings original = parse_settings(testsupport::read_file(sources / "settings.txt"), "original");
         original.font = "font.txt";  // the showcase shares the shipped font; unpacked, it lies beside
-        EXPECT_EQ(parse_settings(read_text(unpacked / "settings.txt"), "unpacked"), original) << image;
-        EXPECT_EQ(read_text(unpacked / "scroll.txt"), read_text(sources / "scroll.txt")) << image;
-        EXPECT_EQ(read_text(unpacked / "end.bin"), read_text(sources / "end.bin")) << image;
+        EXPECT_EQ(parse_settings(testsupport::read_file(unpacked / "settings.txt"), "unpacked"), original) << image;
+        EXPECT_EQ(testsupport::read_file(unpacked / "scroll.txt"), testsupport::read_file(sources / "scroll.txt")) << image;
+        EXPECT_EQ(testsupport::read_file(unpacked / "end.bin"), testsupport::read_file(sources / "end.bin")) << image;
 
         const Blocks again = pack((unpacked / "settings.txt").string());
         EXPECT_EQ(again.font, blocks.font) << image;
