@@ -114,11 +114,9 @@ std::uint8_t Machine::port_in(std::uint16_t port) {
 }
 
 void Machine::port_out(std::uint16_t port, std::uint8_t value) {
-    switch (port) {
-    case 0x20: break;  // end of interrupt: nothing is left pending in this model
-    case 0x61: keyboard_.port61 = value; break;
-    default: vga_.write(port, value); break;
-    }
+    if (vga_.write(port, value)) return;  // first: the DAC's data port is the busiest
+    if (port == 0x61) keyboard_.port61 = value;
+    // 20h, end of interrupt: nothing is left pending in this model.
 }
 
 // --- interrupts ----------------------------------------------------------------------------

@@ -2,31 +2,6 @@
 
 namespace pc {
 
-// The DAC keeps only 6 bits per component; the index moves on after the blue access.
-void Dac::write_data(std::uint8_t v) {
-    v &= 0x3F;
-    switch (write_phase) {
-    case 0: pending.r = v; break;
-    case 1: pending.g = v; break;
-    default:
-        pending.b = v;
-        entries[write_index] = pending;
-        ++write_index;  // wraps at 256
-        break;
-    }
-    write_phase = static_cast<std::uint8_t>((write_phase + 1) % 3);
-}
-
-std::uint8_t Dac::read_data() {
-    const Rgb6& e = entries[read_index];
-    std::uint8_t v = read_phase == 0 ? e.r : read_phase == 1 ? e.g : e.b;
-    if (++read_phase == 3) {
-        read_phase = 0;
-        ++read_index;
-    }
-    return v;
-}
-
 void AttributeController::write(std::uint8_t v) {
     if (!index_phase) {
         index = v & 0x1F;
@@ -52,18 +27,6 @@ std::optional<std::uint8_t> Vga::read(std::uint16_t port) {
     case 0x3D4: return crtc.index;
     case 0x3D5: return crtc.read_data();
     default: return std::nullopt;
-    }
-}
-
-bool Vga::write(std::uint16_t port, std::uint8_t value) {
-    switch (port) {
-    case 0x3C0: attribute.write(value); return true;
-    case 0x3C7: dac.set_read_index(value); return true;
-    case 0x3C8: dac.set_write_index(value); return true;
-    case 0x3C9: dac.write_data(value); return true;
-    case 0x3D4: crtc.index = value; return true;
-    case 0x3D5: crtc.write_data(value); return true;
-    default: return false;
     }
 }
 

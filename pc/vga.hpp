@@ -35,8 +35,29 @@ struct Dac {
 
     void set_write_index(std::uint8_t i) { write_index = i; write_phase = 0; }
     void set_read_index(std::uint8_t i) { read_index = i; read_phase = 0; }
-    void write_data(std::uint8_t v);
-    std::uint8_t read_data();
+    // Only 6 bits per component are kept; the index moves on after the blue access.
+    void write_data(std::uint8_t v) {
+        v &= 0x3F;
+        switch (write_phase) {
+        case 0: pending.r = v; break;
+        case 1: pending.g = v; break;
+        default:
+            pending.b = v;
+            entries[write_index] = pending;
+            ++write_index;  // wraps at 256
+            break;
+        }
+        write_phase = static_cast<std::uint8_t>((write_phase + 1) % 3);
+    }
+    std::uint8_t read_data() {
+        const Rgb6& e = entries[read_index];
+        const std::uint8_t v = read_phase == 0 ? e.r : read_phase == 1 ? e.g : e.b;
+        if (++read_phase == 3) {
+            read_phase = 0;
+            ++read_index;
+        }
+        return v;
+    }
 };
 
 struct Crtc {
@@ -87,8 +108,19 @@ struct Vga {
 
     // The value read from port, or nothing when the port is not one of the VGA's above.
     std::optional<std::uint8_t> read(std::uint16_t port);
-    // False when the port is not one of the VGA's.
-    bool write(std::uint16_t port, std::uint8_t value);
+    // False when the port is not one of the VGA's. (Here, not in vga.cpp: a palette write
+    // of a frame is hundreds of these.)
+    bool write(std::uint16_t port, std::uint8_t value) {
+        switch (port) {
+        case 0x3C0: attribute.write(value); return true;
+        case 0x3C7: dac.set_read_index(value); return true;
+        case 0x3C8: dac.set_write_index(value); return true;
+        case 0x3C9: dac.write_data(value); return true;
+        case 0x3D4: crtc.index = value; return true;
+        case 0x3D5: crtc.write_data(value); return true;
+        default: return false;
+        }
+    }
 };
 
 } // namespace pc
