@@ -93,6 +93,26 @@ RunOptions parse_options(const std::vector<std::string_view>& args, const Progra
                                   : name == "dump-state" ? DumpKind::State
                                                          : DumpKind::Screenshot;
             o.dumps.push_back(parse_dump(kind, name, value));
+        } else if (name == "record") {
+            need_value(name, has_value, "PATH");
+            RecordRequest r{std::string(value), record::Format::Mp4};
+            if (!record::format_of(r.path, r.format))
+                throw UsageError{"--record: " + r.path +
+                                 ": the extension names no format (.mp4, .webm, .gif, .apng or .png)"};
+            o.records.push_back(std::move(r));
+        } else if (name == "record-size") {
+            need_value(name, has_value, "WxH");
+            o.record_width = 0;
+            o.record_height = 0;
+            const auto x = value.find('x');
+            const auto w = x == std::string_view::npos ? std::nullopt : parse_ms(value.substr(0, x));
+            const auto h = x == std::string_view::npos ? std::nullopt : parse_ms(value.substr(x + 1));
+            // Even sizes for 4:2:0 video; 4:3 as the VGA monitor shows every mode.
+            if (!w || !h || *w < 160 || *w > 7680 || *w % 4 != 0 || *h * 4 != *w * 3)
+                throw UsageError{"--record-size: '" + std::string(value) +
+                                 "' is no 4:3 size WxH from 160x120 to 7680x5760 with W a multiple of 4"};
+            o.record_width = static_cast<int>(*w);
+            o.record_height = static_cast<int>(*h);
         } else if (!program.option || !program.option(name, value)) {
             throw UsageError{"unknown option --" + std::string(name) + " (see --help)"};
         }
@@ -102,17 +122,20 @@ RunOptions parse_options(const std::vector<std::string_view>& args, const Progra
 
 void check_dump_paths(const RunOptions& options) {
     namespace fs = std::filesystem;
-    for (const DumpRequest& d : options.dumps) {
-        const fs::path path(d.path);
+    std::vector<std::string> paths;
+    for (const DumpRequest& d : options.dumps) paths.push_back(d.path);
+    for (const RecordRequest& r : options.records) paths.push_back(r.path);
+    for (const std::string& name : paths) {
+        const fs::path path(name);
         std::error_code ec;
         const fs::path dir = path.has_parent_path() ? path.parent_path() : fs::path(".");
         if (!fs::is_directory(dir, ec))
-            throw UsageError{"cannot write " + d.path + ": no directory " + dir.string()};
+            throw UsageError{"cannot write " + name + ": no directory " + dir.string()};
         if (fs::is_directory(path, ec))
-            throw UsageError{"cannot write " + d.path + ": it is a directory"};
+            throw UsageError{"cannot write " + name + ": it is a directory"};
         const bool exists = fs::exists(path, ec);
-        if (exists ? access(d.path.c_str(), W_OK) != 0 : access(dir.c_str(), W_OK | X_OK) != 0)
-            throw UsageError{"cannot write " + d.path + ": permission denied"};
+        if (exists ? access(name.c_str(), W_OK) != 0 : access(dir.c_str(), W_OK | X_OK) != 0)
+            throw UsageError{"cannot write " + name + ": permission denied"};
     }
 }
 
@@ -138,6 +161,9 @@ std::string usage_text(const ProgramSpec& program) {
         "                                 64000 bytes) at MS, else when the run ends\n"
         "  --dump-state=PATH[@MS]         write the machine state as JSON\n"
         "  --screenshot=PATH.png[@MS]     write what the monitor shows as a PNG\n"
+        "  --record=PATH                  record every frame of the run: .mp4, .webm, .gif,\n"
+        "                                 .apng or .png (APNG) by the extension\n"
+        "  --record-size=WxH              the 4:3 size of recorded videos (1280x960)\n"
         "  --scale=aspect|integer|stretch how the window scales the picture\n"
         "  --help                         this text\n";
     s += program.help;

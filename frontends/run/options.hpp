@@ -8,6 +8,7 @@
 
 #include "frontends/run/keyscript.hpp"
 #include "frontends/run/runner.hpp"
+#include "record/encoder.hpp"
 
 namespace frontends {
 
@@ -21,11 +22,19 @@ struct DumpRequest {
     std::optional<std::int64_t> at_ms;  // none: when the run ends
 };
 
+struct RecordRequest {
+    std::string path;
+    record::Format format = record::Format::Mp4;
+};
+
 struct RunOptions {
     FrontendChoice frontend = FrontendChoice::Auto;
     std::vector<ScriptStep> keys;
     std::optional<std::int64_t> max_ms;  // none: the front end's default
     std::vector<DumpRequest> dumps;
+    std::vector<RecordRequest> records;
+    int record_width = 1280;  // videos; 4:3
+    int record_height = 960;
     std::string scale_mode = "aspect";
     bool help = false;
 };
@@ -39,8 +48,8 @@ struct UsageError {
 // StartupError that a program option throws.
 RunOptions parse_options(const std::vector<std::string_view>& args, const ProgramSpec& program);
 
-// Checks that every dump path can be written (its directory exists and is writable, and
-// the path is not a directory or a read-only file). Throws UsageError.
+// Checks that every dump and recording path can be written (its directory exists and is
+// writable, and the path is not a directory or a read-only file). Throws UsageError.
 void check_dump_paths(const RunOptions& options);
 
 // The front end that --frontend=auto picks here; throws UsageError when none fits.

@@ -1,17 +1,23 @@
 #include "frontends/run/run_host.hpp"
 
 #include <climits>
+#include <ctime>
 
 #include "frontends/pacer.hpp"
 #include "hostio/png.hpp"
 
 namespace frontends {
 
-RunHost::RunHost(Frontend& frontend, RunOptions& options, std::optional<std::int64_t> max_ms)
+RunHost::RunHost(Frontend& frontend, RunOptions& options, std::optional<std::int64_t> max_ms,
+                 std::string program_name)
     : frontend_(frontend),
       dumps_(options.dumps),
       written_(options.dumps.size(), false),
-      feeder_(std::move(options.keys)) {
+      feeder_(std::move(options.keys)),
+      recorder_(options.records, options.record_width, options.record_height),
+      program_name_(std::move(program_name)),
+      record_width_(options.record_width),
+      record_height_(options.record_height) {
     if (max_ms) max_ns_ = *max_ms * 1'000'000;
 }
 
@@ -19,6 +25,7 @@ void RunHost::pass_time(pc::Machine& m, std::int64_t until_ns) {
     write_dumps(m, RunStatus{}, false);
     check_max(m);
     frontend_.pump(m);
+    if (frontend_.take_record_toggle()) toggle_recording();
     feeder_.feed(m);
     // A real-time front end sleeps to absolute deadlines, so a short step (the end of a
     // retrace, say) may run ahead of the wall clock: the next longer sleep takes it back.
@@ -28,6 +35,8 @@ void RunHost::pass_time(pc::Machine& m, std::int64_t until_ns) {
 
 void RunHost::frame(pc::Machine& m) {
     frontend_.present(m);
+    recorder_.frame(m);
+    if (asked_recorder_) asked_recorder_->frame(m);
     write_dumps(m, RunStatus{}, false);
 }
 
@@ -80,6 +89,32 @@ void RunHost::write_dumps(const pc::Machine& m, const RunStatus& status, bool at
         }
         if (!ok) errors_.push_back(error);
     }
+}
+
+void RunHost::toggle_recording() {
+    if (asked_recorder_) {
+        for (std::string& e : asked_recorder_->finish()) recording_errors_.push_back(std::move(e));
+        asked_recorder_.reset();
+        frontend_.recording_changed(false);
+        return;
+    }
+    char stamp[32];
+    const std::time_t t = std::time(nullptr);
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::localtime(&t));
+    const std::string path = program_name_ + "-" + stamp + ".mp4";
+    asked_recorder_ = std::make_unique<Recorder>(std::vector<RecordRequest>{{path, record::Format::Mp4}},
+                                                 record_width_, record_height_);
+    frontend_.recording_changed(true);
+}
+
+std::vector<std::string> RunHost::finish_recordings() {
+    std::vector<std::string> errors = recorder_.finish();
+    if (asked_recorder_) {
+        for (std::string& e : asked_recorder_->finish()) recording_errors_.push_back(std::move(e));
+        asked_recorder_.reset();
+    }
+    errors.insert(errors.end(), recording_errors_.begin(), recording_errors_.end());
+    return errors;
 }
 
 std::vector<const DumpRequest*> RunHost::unreached() const {

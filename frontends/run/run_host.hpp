@@ -2,6 +2,7 @@
 // The runner's side of the machine's yield points: the front end is pumped and paced, the
 // key script is typed, timed dumps are written and --max-ms ends the run.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "frontends/frontend.hpp"
 #include "frontends/run/keyscript.hpp"
 #include "frontends/run/options.hpp"
+#include "frontends/run/recorder.hpp"
 #include "pc/machine.hpp"
 #include "pc/render.hpp"
 
@@ -17,7 +19,8 @@ namespace frontends {
 
 class RunHost final : public pc::Host {
 public:
-    RunHost(Frontend& frontend, RunOptions& options, std::optional<std::int64_t> max_ms);
+    RunHost(Frontend& frontend, RunOptions& options, std::optional<std::int64_t> max_ms,
+            std::string program_name = {});
 
     void pass_time(pc::Machine& m, std::int64_t until_ns) override;
     void frame(pc::Machine& m) override;
@@ -29,11 +32,15 @@ public:
     void write_dumps(const pc::Machine& m, const RunStatus& status, bool at_end);
     const std::vector<std::string>& errors() const { return errors_; }
     bool stopped_by_max() const { return stopped_by_max_; }
+    // Completes the recordings; one line for each that failed.
+    std::vector<std::string> finish_recordings();
     // Timed dumps whose time the run never reached.
     std::vector<const DumpRequest*> unreached() const;
 
 private:
     void check_max(const pc::Machine& m);
+    // Ctrl+Alt+F5 in the window: NAME-DATE-TIME.mp4 in the current directory, on and off.
+    void toggle_recording();
 
     Frontend& frontend_;
     std::vector<DumpRequest> dumps_;
@@ -42,6 +49,11 @@ private:
     std::optional<std::int64_t> max_ns_;
     std::vector<std::string> errors_;
     pc::Image image_;
+    Recorder recorder_;
+    std::string program_name_;
+    int record_width_, record_height_;
+    std::unique_ptr<Recorder> asked_recorder_;  // started from the front end
+    std::vector<std::string> recording_errors_;
     bool stopped_by_max_ = false;
 };
 

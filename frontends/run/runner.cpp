@@ -95,12 +95,13 @@ int run(int argc, char** argv, const ProgramSpec& program) {
 
     std::optional<std::int64_t> max_ms = options.max_ms;
     if (!max_ms && !frontend->realtime()) max_ms = kHeadlessDefaultMaxMs;
-    RunHost host(*frontend, options, max_ms);
+    RunHost host(*frontend, options, max_ms, program.name);
     machine.set_host(&host);
     Outcome outcome = run_program(program);
     machine.set_host(nullptr);
     frontend->close(machine, outcome.exit_code);
 
+    const std::vector<std::string> recording_errors = host.finish_recordings();
     const RunStatus status{outcome.exit_code, host.stopped_by_max() ? "max-ms" : "exit"};
     host.write_dumps(machine, status, true);
     if (!outcome.message.empty()) complain(program, outcome.message);
@@ -116,7 +117,8 @@ int run(int argc, char** argv, const ProgramSpec& program) {
                            std::to_string(machine.now_ns() / 1'000'000) + " ms, before " +
                            std::to_string(*d->at_ms) + " ms");
     for (const std::string& e : host.errors()) complain(program, "cannot write " + e);
-    return host.errors().empty() ? outcome.exit_code : kExitIo;
+    for (const std::string& e : recording_errors) complain(program, e);
+    return host.errors().empty() && recording_errors.empty() ? outcome.exit_code : kExitIo;
 }
 
 } // namespace frontends

@@ -104,6 +104,18 @@ public:
         }
     }
 
+    bool take_record_toggle() override {
+        const int toggles = mailbox_.record_toggles;
+        if (toggles == record_toggles_seen_) return false;
+        record_toggles_seen_ = toggles;
+        return true;
+    }
+
+    void recording_changed(bool on) override {
+        mailbox_.recording = on;
+        mailbox_.window_wake.notify();
+    }
+
     void sleep_until(pc::Machine& m, std::int64_t t_ns) override {
         pacer_.due_ns(m.now_ns());  // the clock starts at the first wait
         if (pacer_.let_go_if_behind(t_ns)) return;
@@ -268,6 +280,7 @@ private:
     pc::VideoWatcher watcher_;
     pc::Image canvas_;
     int closes_seen_ = 0;
+    int record_toggles_seen_ = 0;
     int unchanged_frames_ = 0;
     SteadyClock wall_clock_;
     Pacer pacer_{wall_clock_};

@@ -84,6 +84,7 @@ void Window::run() {
         SDL_Event ev;
         while (SDL_PollEvent(&ev)) handle(ev);
         if (mailbox_.stop) break;
+        if (mailbox_.recording != title_recording_) update_title();
 
         // Without vsync the presents are paced by the monitor's refresh period instead.
         const auto next_present = vsync_ ? Clock::time_point{} : last_present_ + refresh_period_;
@@ -161,6 +162,12 @@ void Window::key_down(const SDL_KeyboardEvent& key) {
         toggle_fullscreen();
         return;
     }
+    if (ctrl && alt && sc == SDL_SCANCODE_F5) {
+        swallowed_.insert(sc);
+        ++mailbox_.record_toggles;  // the emulation thread starts or stops the recording
+        mailbox_.emulation_wake.notify_all();
+        return;
+    }
     if (ctrl && sc == SDL_SCANCODE_F5) {
         swallowed_.insert(sc);
         screenshot_due_ = true;
@@ -214,7 +221,11 @@ void Window::update_title() {
         std::lock_guard lock(mailbox_.mutex);
         paused = mailbox_.paused;
     }
-    SDL_SetWindowTitle(window_, (paused ? title_ + " (paused: Alt+Pause)" : title_).c_str());
+    title_recording_ = mailbox_.recording;
+    std::string title = title_;
+    if (title_recording_) title += " (recording: Ctrl+Alt+F5 stops)";
+    if (paused) title += " (paused: Alt+Pause)";
+    SDL_SetWindowTitle(window_, title.c_str());
 }
 
 void Window::take_newest() {

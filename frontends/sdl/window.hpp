@@ -47,6 +47,7 @@ private:
     int display_connection_fd() const;  // the X connection, or -1
 
     std::string title_;
+    bool title_recording_ = false;  // what the title says of a recording
     ScaleMode mode_;
     Mailbox& mailbox_;
     SDL_Window* window_ = nullptr;

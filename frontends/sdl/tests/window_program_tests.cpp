@@ -181,6 +181,38 @@ TEST_F(WindowPrograms, ClosingTheIntroWindowEndsItAtOnceWithExitZero) {
     EXPECT_EQ(run->wait(2000), std::optional<int>(0)) << run->stderr_text();
 }
 
+// Ctrl+Alt+F5 starts a recording of the window's run and stops it again: a playable MP4.
+TEST_F(WindowPrograms, CtrlAltF5RecordsAVideo) {
+    const std::string intro = program("vgaintro");
+    if (intro.empty()) GTEST_SKIP() << "vgaintro is not built yet";
+    if (!fs::exists("/usr/bin/ffprobe")) GTEST_SKIP() << "ffprobe is not installed";
+    unsigned long window = 0;
+    auto run = start(intro, "vgaintro", window);
+    ASSERT_NE(window, 0u) << run->stderr_text();
+    xtest::sleep_ms(1000);
+    ASSERT_TRUE(session->keys("ctrl+alt+F5"));
+    EXPECT_NE(session->find_window("vgaintro (recording", 5000), 0u) << "the title does not say it records";
+    xtest::sleep_ms(2000);
+    ASSERT_TRUE(session->keys("ctrl+alt+F5"));
+    xtest::sleep_ms(1500);
+    ASSERT_TRUE(session->keys("KP_Subtract"));
+    EXPECT_EQ(run->wait(30000), std::optional<int>(0)) << run->stderr_text();
+    std::string video;
+    for (const auto& e : fs::directory_iterator(dir_))
+        if (e.path().extension() == ".mp4") video = e.path().string();
+    ASSERT_FALSE(video.empty()) << "no recording in " << dir_;
+    const std::string probe = "ffprobe -v error -count_frames -select_streams v:0 -show_entries "
+                              "stream=codec_name,nb_read_frames -of csv=p=0 '" + video + "'";
+    std::string out;
+    if (FILE* p = ::popen(probe.c_str(), "r")) {
+        char buf[256];
+        while (std::fgets(buf, sizeof buf, p)) out += buf;
+        ::pclose(p);
+    }
+    ASSERT_EQ(out.rfind("h264,", 0), 0u) << out;
+    EXPECT_GT(std::stol(out.substr(5)), 70) << out;  // about two seconds of frames
+}
+
 class WindowForm : public WindowPrograms {
 protected:
     void check_form(const std::vector<std::string>& env);
