@@ -9,7 +9,6 @@ namespace {
 using namespace record_test;
 
 struct GifFrame {
-    Pixels canvas;  // the whole picture shown
     int delay = 0;  // 1/100 s
     bool local = false;
     int x = 0, y = 0, w = 0, h = 0;
@@ -102,7 +101,10 @@ std::vector<std::uint8_t> sub_blocks(const std::vector<std::uint8_t>& f, std::si
     return data;
 }
 
-Gif decode_gif(const std::vector<std::uint8_t>& f) {
+// Calls seen with each frame and the whole picture it shows.
+using Seen = std::function<void(const GifFrame&, const Pixels& canvas)>;
+
+Gif decode_gif(const std::vector<std::uint8_t>& f, const Seen& seen) {
     Gif gif;
     EXPECT_TRUE(f.size() > 13 && std::memcmp(f.data(), "GIF89a", 6) == 0);
     EXPECT_EQ(le16(&f[6]), kW);
@@ -155,8 +157,8 @@ Gif decode_gif(const std::vector<std::uint8_t>& f) {
             EXPECT_GE(delay, 0) << "an image without its control extension";
             fr.delay = delay;
             delay = -1;
-            fr.canvas = canvas;
-            gif.frames.push_back(std::move(fr));
+            seen(fr, canvas);
+            gif.frames.push_back(fr);
         } else {
             ADD_FAILURE() << "block " << int(tag) << " at " << pos - 1;
             break;
@@ -172,31 +174,35 @@ std::int64_t end_cs(std::int64_t k) {
     return std::llround(double(k * record::kFrameNum) * 100 / record::kFrameDen);
 }
 
-using PictureOf = std::function<Pixels(int)>;
+// The picture of retrace k; the reference stays valid until the next call.
+using PictureOf = std::function<const Pixels&(int)>;
 
-Gif record_gif(const std::string& path, int n, const PictureOf& picture) {
+// Records n retraces and decodes the file. Every frame must show the picture of the retrace
+// its time starts at and last at least 2/100 s, and all together the run's time within 10 ms.
+Gif record_gif(const std::string& path, int n, const PictureOf& picture, const Seen& seen = [](const GifFrame&, const Pixels&) {}) {
     {
         auto enc = record::make_gif(path);
         for (int k = 0; k < n; ++k) enc->add(picture_of(picture(k)));
         enc->finish();
     }
-    return decode_gif(read_bytes(path));
-}
-
-// Every frame shows the picture of the retrace its time starts at, lasts at least 2/100 s,
-// and all together last the run's time within 10 ms.
-void check_timing(const Gif& gif, int n, const PictureOf& picture) {
     std::int64_t start = 0;
     int k = 0;
-    for (std::size_t j = 0; j < gif.frames.size(); ++j) {
+    std::size_t j = 0;
+    const Gif gif = decode_gif(read_bytes(path), [&](const GifFrame& fr, const Pixels& canvas) {
         while (k < n && end_cs(k) < start) ++k;
-        ASSERT_TRUE(k < n && end_cs(k) == start) << "frame " << j << " starts at " << start << "/100 s, no retrace's time";
-        EXPECT_TRUE(gif.frames[j].canvas == picture(k)) << "frame " << j << ", retrace " << k;
-        EXPECT_GE(gif.frames[j].delay, 2) << "frame " << j;
-        start += gif.frames[j].delay;
-    }
+        if (k < n && end_cs(k) == start) {
+            EXPECT_TRUE(canvas == picture(k)) << "frame " << j << ", retrace " << k;
+        } else {
+            ADD_FAILURE() << "frame " << j << " starts at " << start << "/100 s, no retrace's time";
+        }
+        EXPECT_GE(fr.delay, 2) << "frame " << j;
+        start += fr.delay;
+        ++j;
+        seen(fr, canvas);
+    });
     const double run = double(n) * record::kFrameNum / record::kFrameDen;
     EXPECT_LT(std::abs(start * 0.01 - run), 0.010) << n << " retraces: " << start << "/100 s";
+    return gif;
 }
 
 Pixels with_band_of(Pixels p, const Pixels& from, int x0, int y0, int w, int h) {
@@ -215,38 +221,41 @@ TEST(Gif, FramesShowTheirPicturesWithGlobalAndLocalColours) {
             const std::uint32_t i = static_cast<std::uint32_t>(x + y * 3) & 255;  // 256 colours
             full[static_cast<std::size_t>(y) * kW + x] = i | (255 - i) << 8 | ((i * 37) & 255) << 16;
         }
-    const PictureOf picture = [&](int k) -> Pixels {
-        if (k < 3) return a;                                                       // unchanged
-        if (k < 6) return with_band_of(a, text_picture(10 + k), 200, 100 + k, 320, 62);  // bands
-        if (k < 9) return new_colour;                                              // a colour not in the global table
-        if (k < 12) return full;                                                   // 256 colours
-        return a;
-    };
+    std::vector<Pixels> pictures;
+    for (int k = 0; k < 16; ++k) {
+        if (k < 3) pictures.push_back(a);                                                       // unchanged
+        else if (k < 6) pictures.push_back(with_band_of(a, text_picture(10 + k), 200, 100 + k, 320, 62));  // bands
+        else if (k < 9) pictures.push_back(new_colour);  // a colour not in the global table
+        else if (k < 12) pictures.push_back(full);       // 256 colours
+        else pictures.push_back(a);
+    }
+    const PictureOf picture = [&](int k) -> const Pixels& { return pictures[k]; };
     const int n = 16;
     TempDir dir;
     const std::string path = dir.file("run.gif");
-    const Gif gif = record_gif(path, n, picture);
+    const std::set<std::uint32_t> colours_a(a.begin(), a.end());
+    // A local table exactly where the changed rectangle has a colour the global one lacks;
+    // no frame repeats the one before.
+    bool saw_local = false;
+    Pixels before;
+    std::vector<bool> outside_global;
+    const Gif gif = record_gif(path, n, picture, [&](const GifFrame& fr, const Pixels& canvas) {
+        bool outside = false;
+        for (int y = fr.y; y < fr.y + fr.h; ++y)
+            for (int x = fr.x; x < fr.x + fr.w; ++x) outside |= !colours_a.count(canvas[static_cast<std::size_t>(y) * kW + x]);
+        outside_global.push_back(outside);
+        EXPECT_FALSE(canvas == before) << "a frame repeats the one before";
+        before = canvas;
+    });
 
     EXPECT_EQ(gif.loops, 0);
-    const std::set<std::uint32_t> colours_a(a.begin(), a.end());
     ASSERT_GE(gif.global.size(), colours_a.size());
     EXPECT_EQ(std::set<std::uint32_t>(gif.global.begin(), gif.global.begin() + static_cast<std::ptrdiff_t>(colours_a.size())),
               colours_a);
-    check_timing(gif, n, picture);
-
-    // A local table exactly where the changed rectangle has a colour the global one lacks.
-    const std::set<std::uint32_t> global(gif.global.begin(), gif.global.end());
-    bool saw_local = false;
+    ASSERT_EQ(outside_global.size(), gif.frames.size());
     for (std::size_t j = 0; j < gif.frames.size(); ++j) {
-        const GifFrame& fr = gif.frames[j];
-        bool outside = false;
-        for (int y = fr.y; y < fr.y + fr.h; ++y)
-            for (int x = fr.x; x < fr.x + fr.w; ++x) outside |= !global.count(fr.canvas[static_cast<std::size_t>(y) * kW + x]);
-        EXPECT_EQ(fr.local, outside) << "frame " << j;
-        saw_local |= fr.local;
-        if (j > 0) {
-            EXPECT_FALSE(fr.canvas == gif.frames[j - 1].canvas) << "frame " << j << " repeats the one before";
-        }
+        EXPECT_EQ(gif.frames[j].local, outside_global[j]) << "frame " << j;
+        saw_local |= gif.frames[j].local;
     }
     EXPECT_TRUE(saw_local);
     EXPECT_LT(gif.frames[1].w * gif.frames[1].h, kW * kH / 4) << "a band is not written as a whole picture";
@@ -259,23 +268,25 @@ TEST(Gif, FramesShowTheirPicturesWithGlobalAndLocalColours) {
 
 TEST(Gif, DelaysAddUpToTheRun) {
     // A dot that moves every retrace.
-    const PictureOf dot = [](int k) {
-        Pixels p(static_cast<std::size_t>(kW) * kH, 0x000080);
-        p[static_cast<std::size_t>(k / kW % kH) * kW + k % kW] = 0xFFFFFF;
-        return p;
+    Pixels dot_pixels(static_cast<std::size_t>(kW) * kH, 0x000080);
+    std::size_t dot_at = 0;
+    const PictureOf dot = [&](int k) -> const Pixels& {
+        dot_pixels[dot_at] = 0x000080;
+        dot_at = static_cast<std::size_t>(k / kW % kH) * kW + k % kW;
+        dot_pixels[dot_at] = 0xFFFFFF;
+        return dot_pixels;
     };
-    for (const int n : {1, 2, 3, 4, 5, 100, 4205}) {
+    // 7: the last retrace alone would last 1/100 s, and 2/100 s in its place would be 10 ms too long.
+    for (const int n : {1, 2, 3, 4, 5, 7, 100, 4205}) {
         TempDir dir;
-        const Gif gif = record_gif(dir.file("t.gif"), n, dot);
-        ASSERT_FALSE(gif.frames.empty());
-        check_timing(gif, n, dot);
+        EXPECT_FALSE(record_gif(dir.file("t.gif"), n, dot).frames.empty());
     }
     // A still picture: one frame that lasts the whole run.
     TempDir dir;
-    const PictureOf still = [](int) { return text_picture(3); };
+    const Pixels still_pixels = text_picture(3);
+    const PictureOf still = [&](int) -> const Pixels& { return still_pixels; };
     const Gif gif = record_gif(dir.file("still.gif"), 100, still);
-    ASSERT_EQ(gif.frames.size(), 1u);
-    check_timing(gif, 100, still);
+    EXPECT_EQ(gif.frames.size(), 1u);
 }
 
 TEST(Gif, Faults) {
