@@ -1,9 +1,11 @@
 // GIF89a, looping: retraces merged so that each frame lasts at least 2/100 s and shows the
-// picture at the start of its time; frame k ends at its retrace's time rounded to 1/100 s,
-// so the total stays within 5 ms of the run's. A frame after the first holds only the
-// rectangle that changed since the frame before it (disposal "do not dispose"), indexed by
-// the global colour table when every colour there is in it, else by a local table of the
-// rectangle's own colours. A frame equal to the one before lengthens that one instead.
+// picture at the start of its time; a frame ends at its retrace's time rounded to 1/100 s,
+// so the total stays within 5 ms of the run's (a lone retrace lasts 2/100 s; a last frame
+// shorter than that joins the one before). A frame after the first holds only the rectangle
+// that changed since the frame before it (disposal "do not dispose"), indexed by the global
+// colour table when every colour there is in it, else by a local table of the rectangle's
+// own colours. A frame equal to the one before lengthens that one instead. A picture of
+// more than 256 colours is an Error: no GIF frame holds it without loss.
 #include "record/animation_file.hpp"
 #include "record/encoder.hpp"
 #include "record/frame_box.hpp"
