@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -231,19 +232,21 @@ void VideoEncoder::add(const Picture& picture) {
                 std::memcmp(&source_[at], picture.pixels + at, row * sizeof(std::uint32_t)) != 0;
         }
     }
-    source_.assign(picture.pixels, picture.pixels + n);
-    source_w_ = picture.width;
-    source_h_ = picture.height;
-    const auto plan =
-        frontends::sdl::plan_scale(frontends::sdl::ScaleMode::Aspect, picture.width, picture.height, width_, height_);
-    scaler_.scale(source_, same_size ? &changed_ : nullptr, picture.width, picture.height, plan, scaled_, width_,
-                  height_);
-
-    // The encoder may still hold the previous frame's buffer.
+    // The encoder may still hold the previous frame's buffer; a copy keeps its content.
     check(av_frame_make_writable(frame_), "frame buffer");
-    const std::uint8_t* const src[1] = {reinterpret_cast<const std::uint8_t*>(scaled_.data())};
-    const int src_stride[1] = {width_ * 4};
-    sws_scale(sws_, src, src_stride, 0, height_, frame_->data, frame_->linesize);
+    const bool unchanged = same_size && std::find(changed_.begin(), changed_.end(), true) == changed_.end();
+    if (!unchanged) {  // else the frame holds this picture already
+        source_.assign(picture.pixels, picture.pixels + n);
+        source_w_ = picture.width;
+        source_h_ = picture.height;
+        const auto plan = frontends::sdl::plan_scale(frontends::sdl::ScaleMode::Aspect, picture.width,
+                                                     picture.height, width_, height_);
+        scaler_.scale(source_, same_size ? &changed_ : nullptr, picture.width, picture.height, plan, scaled_,
+                      width_, height_);
+        const std::uint8_t* const src[1] = {reinterpret_cast<const std::uint8_t*>(scaled_.data())};
+        const int src_stride[1] = {width_ * 4};
+        sws_scale(sws_, src, src_stride, 0, height_, frame_->data, frame_->linesize);
+    }
     frame_->pts = next_pts_++;
     send(frame_);
 }
