@@ -32,7 +32,7 @@ public:
     virtual void sleep_until(pc::Machine& m, std::int64_t t_ns) = 0;
     // The run is over: restore the host (terminal modes, window). Never throws.
     virtual void close(const pc::Machine& m, int exit_code) noexcept = 0;
-    // The person asked to start or stop a recording of the run (the window's Ctrl+Alt+F5):
+    // The person asked to start or stop a recording of the run (the window's Ctrl+Shift+F5):
     // true once for each request.
     virtual bool take_record_toggle() { return false; }
     // A recording asked for that way started or stopped (the window says so in its title).

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "pc/machine.hpp"
+#include "pc/video.hpp"
 
 namespace frontends {
 namespace {
@@ -14,10 +15,10 @@ record::Picture picture_of(const pc::Image& image) { return {image.width, image.
 
 } // namespace
 
-void compose_lossless(const pc::Image& raw, pc::Image& out) {
+void compose_lossless(const pc::Image& raw, std::uint32_t border, pc::Image& out) {
     out.width = kLosslessWidth;
     out.height = kLosslessHeight;
-    out.pixels.assign(static_cast<std::size_t>(kLosslessWidth) * kLosslessHeight, 0);
+    out.pixels.assign(static_cast<std::size_t>(kLosslessWidth) * kLosslessHeight, border);
     if (raw.width == kLosslessWidth && raw.height == kLosslessHeight) {
         out.pixels = raw.pixels;
         return;
@@ -56,7 +57,7 @@ void Recorder::frame(const pc::Machine& m) {
     if (outputs_.empty()) return;
     pc::render(m, rendered_);
     Item item;
-    if (any_lossless_) compose_lossless(rendered_, item.lossless);
+    if (any_lossless_) compose_lossless(rendered_, pc::palette_rgb(m)[0], item.lossless);
     if (any_video_) item.raw = rendered_;
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [&] { return queue_.size() < kQueueFrames || closing_; });

@@ -60,7 +60,8 @@ private:
 };
 
 // The 720x400 picture of lossless recordings: text as shown; mode 13h (320x400) with each
-// pixel doubled across, 640x400 centred on black.
-void compose_lossless(const pc::Image& raw, pc::Image& out);
+// pixel doubled across, 640x400 centred on the border colour (DAC entry 0, as the VGA's
+// overscan shows it: one of the picture's own 256 colours, so a GIF frame never needs 257).
+void compose_lossless(const pc::Image& raw, std::uint32_t border, pc::Image& out);
 
 } // namespace frontends

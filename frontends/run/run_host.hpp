@@ -39,7 +39,7 @@ public:
 
 private:
     void check_max(const pc::Machine& m);
-    // Ctrl+Alt+F5 in the window: NAME-DATE-TIME.mp4 in the current directory, on and off.
+    // Ctrl+Shift+F5 in the window: NAME-DATE-TIME.mp4 in the current directory, on and off.
     void toggle_recording();
 
     Frontend& frontend_;

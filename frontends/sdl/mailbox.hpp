@@ -46,7 +46,7 @@ struct Mailbox {
     std::atomic<bool> keys_waiting{false};
     std::atomic<int> close_requests{0};
     std::atomic<bool> stop{false};          // the run is over: the window thread ends
-    std::atomic<int> record_toggles{0};     // Ctrl+Alt+F5 presses
+    std::atomic<int> record_toggles{0};     // Ctrl+Shift+F5 (or Ctrl+Alt+F5) presses
     std::atomic<bool> recording{false};     // a recording asked for that way is running
 
     void push_key(std::vector<std::uint8_t> bytes) {

@@ -162,7 +162,10 @@ void Window::key_down(const SDL_KeyboardEvent& key) {
         toggle_fullscreen();
         return;
     }
-    if (ctrl && alt && sc == SDL_SCANCODE_F5) {
+    // Recording on and off: Ctrl+Shift+F5, and Ctrl+Alt+F5 where it reaches a window (an X
+    // server keeps Ctrl+Alt+F5 for switching to the fifth virtual console).
+    const bool shift = (key.keysym.mod & KMOD_SHIFT) != 0;
+    if (ctrl && (alt || shift) && sc == SDL_SCANCODE_F5) {
         swallowed_.insert(sc);
         ++mailbox_.record_toggles;  // the emulation thread starts or stops the recording
         mailbox_.emulation_wake.notify_all();
@@ -223,7 +226,7 @@ void Window::update_title() {
     }
     title_recording_ = mailbox_.recording;
     std::string title = title_;
-    if (title_recording_) title += " (recording: Ctrl+Alt+F5 stops)";
+    if (title_recording_) title += " (recording: Ctrl+Shift+F5 stops)";
     if (paused) title += " (paused: Alt+Pause)";
     SDL_SetWindowTitle(window_, title.c_str());
 }

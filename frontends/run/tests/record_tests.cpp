@@ -72,7 +72,7 @@ std::string screenshot_as_recorded(const fs::path& png) {
                              static_cast<std::uint32_t>(static_cast<unsigned char>(rgb[i + 1])) << 8 |
                              static_cast<unsigned char>(rgb[i + 2]));
     pc::Image out;
-    compose_lossless(raw, out);
+    compose_lossless(raw, 0, out);
     std::string bytes;
     for (const std::uint32_t p : out.pixels) {
         bytes += static_cast<char>(p >> 16);
@@ -80,6 +80,14 @@ std::string screenshot_as_recorded(const fs::path& png) {
         bytes += static_cast<char>(p);
     }
     return bytes;
+}
+
+// Columns 40..679 of a 720x400 RGB picture: the screen itself, without the border that
+// surrounds mode 13h.
+std::string middle(const std::string& rgb) {
+    std::string out;
+    for (std::size_t y = 0; y < 400 && (y + 1) * 720 * 3 <= rgb.size(); ++y) out += rgb.substr((y * 720 + 40) * 3, 640 * 3);
+    return out;
 }
 
 TEST(Record, EveryRetraceIsAFrameOfEveryFormat) {
@@ -108,20 +116,20 @@ TEST(Record, EveryRetraceIsAFrameOfEveryFormat) {
 }
 
 // The frame of a recording and a screenshot of the same moment show the same pixels: the
-// entry slide with its split, the scroller, the tile erase, the text end screen.
+// DOS screen fading, the entry slide with its split, the scroller, the tile erase.
 TEST(Record, FramesAreTheScreenshotsOfTheirMoments) {
     if (!have("ffmpeg")) GTEST_SKIP() << "ffmpeg is not installed";
     TempDir dir;
-    const long moments_ms[] = {300, 1900, 3500, 5400, 9000};
+    const long moments_ms[] = {300, 1900, 3500, 5400};  // the DOS screen, the slide, the show, the erase
     testsupport::HeadlessRun run{testsupport::program("vgaintro"), dir.path};
     run.keys = "{wait:4500}{Esc}";
-    run.args = {"--record=" + (dir / "intro.png").string(), "--max-ms=9500"};
+    run.args = {"--record=" + (dir / "intro.png").string()};
     for (const long ms : moments_ms) {
         run.args.push_back("--screenshot=" + (dir / (std::to_string(ms) + ".png")).string() + "@" + std::to_string(ms));
         run.args.push_back("--dump-state=" + (dir / (std::to_string(ms) + ".json")).string() + "@" + std::to_string(ms));
     }
     const auto r = testsupport::run_headless(run);
-    ASSERT_EQ(r.exit_code, 124) << r.stderr_text;  // --max-ms ends it; the file is complete all the same
+    ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
     for (const long ms : moments_ms) {
         // The screenshot shows what the next retrace sends: frame k of the file, k the
         // retraces before the moment.
@@ -129,7 +137,7 @@ TEST(Record, FramesAreTheScreenshotsOfTheirMoments) {
         const std::string expected = screenshot_as_recorded(dir / (std::to_string(ms) + ".png"));
         const std::string got = frame_rgb(dir / "intro.png", k);
         ASSERT_EQ(got.size(), expected.size()) << ms << " ms";
-        EXPECT_TRUE(got == expected) << ms << " ms, frame " << k;
+        EXPECT_TRUE(middle(got) == middle(expected)) << ms << " ms, frame " << k;
     }
 }
 

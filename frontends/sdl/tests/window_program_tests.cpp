@@ -181,8 +181,8 @@ TEST_F(WindowPrograms, ClosingTheIntroWindowEndsItAtOnceWithExitZero) {
     EXPECT_EQ(run->wait(2000), std::optional<int>(0)) << run->stderr_text();
 }
 
-// Ctrl+Alt+F5 starts a recording of the window's run and stops it again: a playable MP4.
-TEST_F(WindowPrograms, CtrlAltF5RecordsAVideo) {
+// Ctrl+Shift+F5 starts a recording of the window's run and stops it again: a playable MP4.
+TEST_F(WindowPrograms, CtrlShiftF5RecordsAVideo) {
     const std::string intro = program("vgaintro");
     if (intro.empty()) GTEST_SKIP() << "vgaintro is not built yet";
     if (!fs::exists("/usr/bin/ffprobe")) GTEST_SKIP() << "ffprobe is not installed";
@@ -190,10 +190,10 @@ TEST_F(WindowPrograms, CtrlAltF5RecordsAVideo) {
     auto run = start(intro, "vgaintro", window);
     ASSERT_NE(window, 0u) << run->stderr_text();
     xtest::sleep_ms(1000);
-    ASSERT_TRUE(session->keys("ctrl+alt+F5"));
+    ASSERT_TRUE(session->keys("ctrl+shift+F5"));
     EXPECT_NE(session->find_window("vgaintro (recording", 5000), 0u) << "the title does not say it records";
     xtest::sleep_ms(2000);
-    ASSERT_TRUE(session->keys("ctrl+alt+F5"));
+    ASSERT_TRUE(session->keys("ctrl+shift+F5"));
     xtest::sleep_ms(1500);
     ASSERT_TRUE(session->keys("KP_Subtract"));
     EXPECT_EQ(run->wait(30000), std::optional<int>(0)) << run->stderr_text();
