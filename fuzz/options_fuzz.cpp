@@ -28,7 +28,7 @@ frontends::ProgramSpec program() {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const frontends::ProgramSpec spec = program();
+    static const frontends::ProgramSpec described = program();
     const std::string_view input(reinterpret_cast<const char*>(data), size);
     std::vector<std::string_view> args;
     std::size_t start = 0;
@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     frontends::RunOptions o;
     try {
-        o = frontends::parse_options(args, spec);
+        o = frontends::parse_options(args, described);
     } catch (const frontends::UsageError& e) {
         fuzz::require_one_line(e.message, "parse_options");
         return 0;
@@ -57,6 +57,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzz::require(!d.at_ms || (*d.at_ms >= 0 && *d.at_ms <= 1'000'000'000'000), "a dump time lies in 0..1e12");
     }
     for (const auto& step : o.keys) fuzz::require(step.wait_ms > 0 || !step.stroke.bytes.empty(), "no empty key steps");
-    fuzz::require(!frontends::usage_text(spec).empty(), "--help has a text");
+    fuzz::require(!frontends::usage_text(described).empty(), "--help has a text");
     return 0;
 }
