@@ -24,23 +24,6 @@ struct Fd {
     }
 };
 
-bool write_all(int fd, const std::uint8_t* p, std::size_t n, int& err) {
-    while (n > 0) {
-        const ssize_t w = ::write(fd, p, n);
-        if (w < 0) {
-            if (errno == EINTR) continue;
-            err = errno;
-            return false;
-        }
-        if (w == 0) {
-            err = ENOSPC;
-            return false;
-        }
-        p += w;
-        n -= static_cast<std::size_t>(w);
-    }
-    return true;
-}
 
 const char* kind_of(mode_t mode) {
     if (S_ISDIR(mode)) return "a directory";
@@ -83,6 +66,24 @@ bool write_in_place(const std::string& path, const struct stat& st, const void* 
 }
 
 } // namespace
+
+bool write_all(int fd, const std::uint8_t* p, std::size_t n, int& err) {
+    while (n > 0) {
+        const ssize_t w = ::write(fd, p, n);
+        if (w < 0) {
+            if (errno == EINTR) continue;
+            err = errno;
+            return false;
+        }
+        if (w == 0) {
+            err = ENOSPC;
+            return false;
+        }
+        p += w;
+        n -= static_cast<std::size_t>(w);
+    }
+    return true;
+}
 
 std::vector<std::uint8_t> read_regular_file(const std::string& path, std::size_t max_bytes) {
     // O_NONBLOCK: opening a named pipe must not wait for a writer; the kind is checked next.

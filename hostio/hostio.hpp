@@ -22,6 +22,10 @@ struct ReadError {
     std::string message;  // "PATH: what is wrong", one line
 };
 
+// Writes all n bytes to fd, going on after interruptions and short writes. False with the
+// errno value in err on failure (ENOSPC when the system wrote nothing and said nothing).
+bool write_all(int fd, const std::uint8_t* p, std::size_t n, int& err);
+
 // The bytes of the regular file at path, at most max_bytes of them. Throws ReadError.
 std::vector<std::uint8_t> read_regular_file(const std::string& path, std::size_t max_bytes);
 

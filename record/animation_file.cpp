@@ -1,5 +1,6 @@
 #include "record/animation_file.hpp"
 
+#include "hostio/hostio.hpp"
 #include "record/encoder.hpp"
 
 #include <algorithm>
@@ -16,23 +17,6 @@ namespace {
 
 constexpr std::size_t kBufferBytes = 1 << 20;
 
-bool write_all(int fd, const std::uint8_t* p, std::size_t n, int& err) {
-    while (n > 0) {
-        const ssize_t w = ::write(fd, p, n);
-        if (w < 0) {
-            if (errno == EINTR) continue;
-            err = errno;
-            return false;
-        }
-        if (w == 0) {
-            err = ENOSPC;
-            return false;
-        }
-        p += w;
-        n -= static_cast<std::size_t>(w);
-    }
-    return true;
-}
 
 } // namespace
 
@@ -69,7 +53,7 @@ void AnimationFile::fail_errno(int err) const {
 void AnimationFile::flush() {
     if (fd_ < 0) fail("the file is closed");
     int err = 0;
-    if (!write_all(fd_, buffer_.data(), buffer_.size(), err)) fail_errno(err);
+    if (!hostio::write_all(fd_, buffer_.data(), buffer_.size(), err)) fail_errno(err);
     flushed_ += buffer_.size();
     buffer_.clear();
 }
@@ -80,7 +64,7 @@ void AnimationFile::write(const void* data, std::size_t n) {
         flush();
         if (n >= kBufferBytes) {
             int err = 0;
-            if (!write_all(fd_, p, n, err)) fail_errno(err);
+            if (!hostio::write_all(fd_, p, n, err)) fail_errno(err);
             flushed_ += n;
             return;
         }
