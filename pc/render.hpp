@@ -18,11 +18,24 @@ struct Image {
     std::vector<std::uint32_t> pixels;  // 0x00RRGGBB, row by row
 };
 
+// The same picture as indices into a colour table: mode 13h DAC entries (256 colours), text
+// the 16 text colours. The RGB picture is colours[pixels[i]].
+struct IndexedImage {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> pixels;
+    std::array<std::uint32_t, 256> colours{};
+};
+
 // Renders the machine's current video state into out (resized as needed).
 void render(const Machine& m, Image& out);
 // Renders only scan lines [first_line, last_line) into out, which keeps its other lines;
 // when out is not of the current mode's size, renders everything instead.
 void render_lines(const Machine& m, Image& out, int first_line, int last_line);
+
+void render_indexed(const Machine& m, IndexedImage& out);
+// The RGB picture of an indexed one.
+void expand(const IndexedImage& in, Image& out);
 
 // Code page 437 8x16 glyphs: 16 bytes per character, top row first, bit 7 leftmost.
 const std::uint8_t* font8x16(std::uint8_t ch);

@@ -14,7 +14,7 @@ RunHost::RunHost(Frontend& frontend, RunOptions& options, std::optional<std::int
       dumps_(options.dumps),
       written_(options.dumps.size(), false),
       feeder_(std::move(options.keys)),
-      recorder_(options.records, options.record_width, options.record_height),
+      recorder_(options.records, options.record_width, options.record_height, frontend.realtime()),
       program_name_(std::move(program_name)),
       record_width_(options.record_width),
       record_height_(options.record_height) {
@@ -93,8 +93,9 @@ void RunHost::write_dumps(const pc::Machine& m, const RunStatus& status, bool at
 
 void RunHost::toggle_recording() {
     if (asked_recorder_) {
-        for (std::string& e : asked_recorder_->finish()) recording_errors_.push_back(std::move(e));
-        asked_recorder_.reset();
+        // The file is encoded from here on, beside the run; finish_recordings waits for it.
+        asked_recorder_->close();
+        closed_recorders_.push_back(std::move(asked_recorder_));
         frontend_.recording_changed(false);
         return;
     }
@@ -103,17 +104,22 @@ void RunHost::toggle_recording() {
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::localtime(&t));
     const std::string path = program_name_ + "-" + stamp + ".mp4";
     asked_recorder_ = std::make_unique<Recorder>(std::vector<RecordRequest>{{path, record::Format::Mp4}},
-                                                 record_width_, record_height_);
+                                                 record_width_, record_height_, frontend_.realtime());
     frontend_.recording_changed(true);
 }
 
-std::vector<std::string> RunHost::finish_recordings() {
-    std::vector<std::string> errors = recorder_.finish();
-    if (asked_recorder_) {
-        for (std::string& e : asked_recorder_->finish()) recording_errors_.push_back(std::move(e));
-        asked_recorder_.reset();
+std::vector<std::string> RunHost::finish_recordings(const std::function<void(const std::string&)>& say) {
+    if (asked_recorder_) closed_recorders_.push_back(std::move(asked_recorder_));
+    std::vector<Recorder*> all{&recorder_};
+    for (const auto& r : closed_recorders_) all.push_back(r.get());
+    for (Recorder* r : all) r->close();
+    std::vector<std::string> errors;
+    for (Recorder* r : all) {
+        if (r->busy() && say)
+            say("completing the recording " + r->paths() + " (" + std::to_string(r->frames()) + " frames) ...");
+        for (std::string& e : r->finish()) errors.push_back(std::move(e));
     }
-    errors.insert(errors.end(), recording_errors_.begin(), recording_errors_.end());
+    closed_recorders_.clear();
     return errors;
 }
 

@@ -2,6 +2,7 @@
 // The runner's side of the machine's yield points: the front end is pumped and paced, the
 // key script is typed, timed dumps are written and --max-ms ends the run.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -32,8 +33,9 @@ public:
     void write_dumps(const pc::Machine& m, const RunStatus& status, bool at_end);
     const std::vector<std::string>& errors() const { return errors_; }
     bool stopped_by_max() const { return stopped_by_max_; }
-    // Completes the recordings; one line for each that failed.
-    std::vector<std::string> finish_recordings();
+    // Completes the recordings, telling say about each that is still being encoded; one
+    // line for each that failed.
+    std::vector<std::string> finish_recordings(const std::function<void(const std::string&)>& say = {});
     // Timed dumps whose time the run never reached.
     std::vector<const DumpRequest*> unreached() const;
 
@@ -53,7 +55,7 @@ private:
     std::string program_name_;
     int record_width_, record_height_;
     std::unique_ptr<Recorder> asked_recorder_;  // started from the front end
-    std::vector<std::string> recording_errors_;
+    std::vector<std::unique_ptr<Recorder>> closed_recorders_;  // stopped, maybe still encoding
     bool stopped_by_max_ = false;
 };
 

@@ -101,7 +101,8 @@ int run(int argc, char** argv, const ProgramSpec& program) {
     machine.set_host(nullptr);
     frontend->close(machine, outcome.exit_code);
 
-    const std::vector<std::string> recording_errors = host.finish_recordings();
+    const std::vector<std::string> recording_errors =
+        host.finish_recordings([&](const std::string& line) { complain(program, line); });
     const RunStatus status{outcome.exit_code, host.stopped_by_max() ? "max-ms" : "exit"};
     host.write_dumps(machine, status, true);
     if (!outcome.message.empty()) complain(program, outcome.message);
