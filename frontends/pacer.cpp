@@ -1,6 +1,15 @@
 #include "frontends/pacer.hpp"
 
+#include "pc/machine.hpp"
+
 namespace frontends {
+
+std::int64_t Pacer::batch_end_ns(std::int64_t t_ns, int batch) {
+    auto k = static_cast<std::int64_t>(static_cast<long double>(t_ns) * pc::kFrameRateHz / 1e9L);
+    while (pc::frame_start_ns(k) < t_ns) ++k;
+    k = (k + batch - 1) / batch * batch;
+    return pc::frame_start_ns(k);
+}
 
 std::int64_t Pacer::due_ns(std::int64_t v_ns) {
     if (!started_) {

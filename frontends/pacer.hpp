@@ -50,6 +50,9 @@ public:
     void shift(std::int64_t paused_ns) { origin_wall_ns_ += paused_ns; }
     // Whether a step of the virtual clock from from_ns to to_ns is worth a sleep.
     static bool worth_sleeping(std::int64_t from_ns, std::int64_t to_ns) { return to_ns - from_ns >= kShortestSleepNs; }
+    // The start of the first retrace at or after t_ns whose number is a multiple of batch:
+    // where a front end that lets an unchanging picture run in batches of frames wakes.
+    static std::int64_t batch_end_ns(std::int64_t t_ns, int batch);
 
 private:
     const WallClock& clock_;

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "frontends/run/keyscript.hpp"
-#include "frontends/run/runner.hpp"
+#include "frontends/contract.hpp"
 #include "record/encoder.hpp"
 
 namespace frontends {

@@ -51,16 +51,17 @@ Recorder::Recorder(const std::vector<RecordRequest>& requests, int width, int he
         any_video_ = any_video_ || !o.lossless;
         outputs_.push_back(std::move(o));
     }
-    if (outputs_.empty()) return;
     spooled_ = spooled;
-    if (spooled) {
+    if (spooled && !outputs_.empty()) {
         try {
             spool_ = std::make_unique<record::Spool>();
         } catch (const record::Error& e) {
             fail_all(e.message);
         }
     }
-    worker_ = std::thread([this] { work(); });
+    // No thread (and no frames) when nothing can be recorded.
+    if (std::any_of(outputs_.begin(), outputs_.end(), [](const Output& o) { return o.error.empty(); }))
+        worker_ = std::thread([this] { work(); });
 }
 
 Recorder::~Recorder() { finish(); }
@@ -72,7 +73,7 @@ std::string Recorder::paths() const {
 }
 
 void Recorder::frame(const pc::Machine& m) {
-    if (outputs_.empty()) return;
+    if (!worker_.joinable()) return;
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [&] { return queue_.size() < kQueueFrames || closing_; });
     if (closing_) return;

@@ -1,14 +1,11 @@
 // One run from the command line: options, front end, machine, program, dumps, exit code.
 #include "frontends/run/runner.hpp"
 
-#include <unistd.h>
-
 #include <csignal>
 #include <cstdio>
 #include <exception>
 #include <memory>
 
-#include "frontends/factory.hpp"
 #include "frontends/run/options.hpp"
 #include "frontends/run/run_host.hpp"
 #include "pc/machine.hpp"
@@ -21,16 +18,6 @@ constexpr std::int64_t kHeadlessDefaultMaxMs = 600'000;
 
 void complain(const ProgramSpec& program, const std::string& message) {
     std::fprintf(stderr, "%s: %s\n", program.name.c_str(), message.c_str());
-}
-
-std::unique_ptr<Frontend> make_frontend(FrontendChoice choice, const FrontendConfig& config) {
-    switch (choice) {
-    case FrontendChoice::Sdl: return make_sdl(config);
-    case FrontendChoice::Terminal: return make_terminal(config);
-    case FrontendChoice::Headless: return make_headless(config);
-    case FrontendChoice::Auto: break;
-    }
-    return make_headless(config);
 }
 
 struct Outcome {
@@ -55,7 +42,7 @@ Outcome run_program(const ProgramSpec& program) {
 
 } // namespace
 
-int run(int argc, char** argv, const ProgramSpec& program) {
+int run_with(int argc, char** argv, const ProgramSpec& program, const FrontendMaker& make) {
     // A write past a file-size limit, or into a pipe nobody reads any more, fails with an
     // error that the program handles on its own way out instead of killing the process.
     std::signal(SIGXFSZ, SIG_IGN);
@@ -71,8 +58,6 @@ int run(int argc, char** argv, const ProgramSpec& program) {
         }
         check_dump_paths(options);
         choice = options.frontend;
-        if (choice == FrontendChoice::Auto)
-            choice = resolve_auto(sdl_display_available(), isatty(STDOUT_FILENO) == 1);
     } catch (const UsageError& e) {
         complain(program, e.message);
         return kExitUsage;
@@ -86,8 +71,11 @@ int run(int argc, char** argv, const ProgramSpec& program) {
     pc::Machine::Binding binding(machine);
     try {
         if (program.prepare) program.prepare();
-        frontend = make_frontend(choice, FrontendConfig{program.name, program.close_action, options.scale_mode});
+        frontend = make(choice, FrontendConfig{program.name, program.close_action, options.scale_mode});
         frontend->open(machine);
+    } catch (const UsageError& e) {
+        complain(program, e.message);
+        return kExitUsage;
     } catch (const StartupError& e) {
         complain(program, e.message);
         return e.exit_code;

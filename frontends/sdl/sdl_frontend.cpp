@@ -153,12 +153,7 @@ public:
     }
 
     // The start of the first retrace at or after t whose number is a multiple of the batch.
-    static std::int64_t idle_batch_end(std::int64_t t_ns) {
-        auto k = static_cast<std::int64_t>(static_cast<long double>(t_ns) * pc::kFrameRateHz / 1e9L);
-        while (pc::frame_start_ns(k) < t_ns) ++k;
-        k = (k + kIdleBatchFrames - 1) / kIdleBatchFrames * kIdleBatchFrames;
-        return pc::frame_start_ns(k);
-    }
+    static std::int64_t idle_batch_end(std::int64_t t_ns) { return Pacer::batch_end_ns(t_ns, kIdleBatchFrames); }
 
     void close(const pc::Machine&, int) noexcept override {
         stop_window();
