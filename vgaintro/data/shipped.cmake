@@ -13,10 +13,18 @@ function(vok_pack_image name settings outdir)
     list(APPEND outputs ${P_CPP})
     set(cpp_option --cpp=${P_CPP})
   endif()
+  # A browser build takes a native build's packer (VOK_PACKER).
+  if(EMSCRIPTEN)
+    set(packer_command ${VOK_PACKER})
+    set(packer_target)
+  else()
+    set(packer_command packer)
+    set(packer_target packer)
+  endif()
   add_custom_command(
     OUTPUT ${outputs}
-    COMMAND packer pack ${settings} ${outdir} ${cpp_option}
-    DEPENDS packer ${sources}
+    COMMAND ${packer_command} pack ${settings} ${outdir} ${cpp_option}
+    DEPENDS ${packer_target} ${sources}
     COMMENT "Packing the ${name} intro image"
     VERBATIM)
   add_custom_target(${name}_image ALL DEPENDS ${outputs})
