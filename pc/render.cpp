@@ -92,16 +92,18 @@ void render_lines(const Machine& m, Image& out, int first_line, int last_line) {
     }
 }
 
-void render_indexed(const Machine& m, IndexedImage& out) {
+void render_indexed(const Machine& m, IndexedImage& out) { render_indexed_lines(m, out, 0, kScanLines); }
+
+void render_indexed_lines(const Machine& m, IndexedImage& out, int first_line, int last_line) {
     const auto same = [](std::uint8_t i) { return i; };
     if (graphics_mode(m)) {
         out.colours = palette_rgb(m);
-        draw_mode13(m, out, 0, kScanLines, same);
+        draw_mode13(m, out, first_line, last_line, same);
     } else {
         const auto colours = text_colours(m);
         out.colours.fill(0);
         std::copy(colours.begin(), colours.end(), out.colours.begin());
-        draw_text(m, out, 0, kScanLines, same);
+        draw_text(m, out, first_line, last_line, same);
     }
 }
 

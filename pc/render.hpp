@@ -34,6 +34,8 @@ void render(const Machine& m, Image& out);
 void render_lines(const Machine& m, Image& out, int first_line, int last_line);
 
 void render_indexed(const Machine& m, IndexedImage& out);
+// Only scan lines [first_line, last_line), as render_lines; the colours are all new.
+void render_indexed_lines(const Machine& m, IndexedImage& out, int first_line, int last_line);
 // The RGB picture of an indexed one.
 void expand(const IndexedImage& in, Image& out);
 

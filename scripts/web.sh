@@ -40,24 +40,8 @@ case "${1:-serve}" in
     ;;
   site)
     [[ $# -eq 3 ]] || { echo "usage: bash scripts/web.sh site DIR OUT" >&2; exit 64; }
-    src=$2 out=$3
     build_web
-    tmp=$(mktemp -d)
-    trap 'rm -rf "$tmp"' EXIT
-    if [[ -f $src/settings.txt ]]; then
-      "$packer" pack "$src/settings.txt" "$tmp"
-    else
-      for f in font.bin introdata.bin picture.bin; do
-        [[ -f $src/$f ]] || { echo "web.sh: $src has neither settings.txt nor $f" >&2; exit 66; }
-        cp "$src/$f" "$tmp/"
-      done
-      "$packer" check "$tmp"
-    fi
-    mkdir -p "$out/image"
-    cp "$build/www/vok.js" "$build/www/vok.wasm" "$build/www/page.js" "$out/"
-    cp "$tmp/font.bin" "$tmp/introdata.bin" "$tmp/picture.bin" "$out/image/"
-    sed 's|<body data-image="">|<body data-image="image/">|' "$build/www/index.html" > "$out/index.html"
-    echo "web.sh: $out is a static site that plays $src: serve its files from any web server"
+    exec bash scripts/make-site.sh "$build/www" "$packer" "$2" "$3"
     ;;
   *)
     echo "usage: bash scripts/web.sh [build | serve | site DIR OUT]" >&2

@@ -2,6 +2,7 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <string_view>
@@ -14,9 +15,12 @@
 #include "pc/video.hpp"
 
 // The page's side (web/page/vok.js keeps the functions these call).
-// A finished frame stands in memory: RGBA, width x height.
-EM_JS(void, vok_page_frame, (const std::uint8_t* rgba, int width, int height),
-      { Module.vokFrame(rgba, width, height); });
+// A finished frame stands in memory: RGBA, width x height, the picture of source_width x
+// source_height pixels enlarged by whole factors; rows [top, bottom) differ from the frame
+// before.
+EM_JS(void, vok_page_frame,
+      (const std::uint8_t* rgba, int width, int height, int source_width, int source_height, int top, int bottom),
+      { Module.vokFrame(rgba, width, height, source_width, source_height, top, bottom); });
 // Sleeps ms milliseconds, or less when a key or a change of the page's visibility comes.
 EM_JS(void, vok_page_sleep, (double ms), {
     Asyncify.handleSleep(function(wakeUp) { Module.vokSleep(ms, wakeUp); });
@@ -29,6 +33,8 @@ namespace {
 using keyboard::Key;
 
 const pc::Machine* g_machine = nullptr;
+int g_factor_x = 1, g_factor_y = 1;  // the page's whole-factor enlargement
+bool g_factors_changed = false;
 std::deque<std::vector<std::uint8_t>> g_keys;  // set-1 bytes from the page, in order
 
 class PageClock final : public WallClock {
@@ -49,18 +55,47 @@ public:
 
     void present(const pc::Machine& m) override {
         pc::ChangedRows changes;
-        if (!watcher_.update(m, changes)) {
-            ++unchanged_frames_;
-            return;
+        if (g_factors_changed) {
+            g_factors_changed = false;
+            watcher_.forget();
         }
-        unchanged_frames_ = 0;
-        pc::render(m, image_);
-        rgba_.resize(image_.pixels.size());
-        for (std::size_t i = 0; i < image_.pixels.size(); ++i) {
-            const std::uint32_t p = image_.pixels[i];
-            rgba_[i] = 0xFF000000u | (p & 0xFFu) << 16 | (p & 0xFF00u) | (p >> 16 & 0xFFu);
+        const bool changed = watcher_.update(m, changes);
+        // Only text pictures stand still: in mode 13h a pause belongs to the animation, whose
+        // next frame has to come on time.
+        const bool still = !watcher_.content_changed() && !pc::graphics_mode(m);
+        unchanged_frames_ = still ? unchanged_frames_ + 1 : 0;
+        if (!changed) return;
+        // Only the rows that changed are drawn again, and only they go to the canvas.
+        const int old_w = image_.width, old_h = image_.height;
+        if (changes.known) pc::render_indexed_lines(m, image_, changes.first, changes.last);
+        else pc::render_indexed(m, image_);
+        std::uint32_t rgba[256];  // the colours as the canvas takes them: R, G, B, A in memory
+        for (int i = 0; i < 256; ++i) {
+            const std::uint32_t p = image_.colours[static_cast<std::size_t>(i)];
+            rgba[i] = 0xFF000000u | (p & 0xFFu) << 16 | (p & 0xFF00u) | (p >> 16 & 0xFFu);
         }
-        vok_page_frame(reinterpret_cast<const std::uint8_t*>(rgba_.data()), image_.width, image_.height);
+        const int fx = g_factor_x, fy = g_factor_y;
+        const int width = image_.width * fx, height = image_.height * fy;
+        const std::size_t size = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+        if (!changes.known || image_.width != old_w || image_.height != old_h || rgba_.size() != size)
+            changes = pc::ChangedRows{true, 0, image_.height};
+        rgba_.resize(size);
+        // The sharp half of the window's scaling happens here; the page's canvas stretches
+        // the result smoothly to its 4:3 place.
+        for (int y = changes.first; y < changes.last; ++y) {
+            const std::uint8_t* in = image_.pixels.data() + static_cast<std::size_t>(y) * image_.width;
+            std::uint32_t* row = rgba_.data() + static_cast<std::size_t>(y) * fy * width;
+            std::uint32_t* out = row;
+            if (fx == 1) {
+                for (int x = 0; x < image_.width; ++x) out[x] = rgba[in[x]];
+            } else {
+                for (int x = 0; x < image_.width; ++x)
+                    for (int i = 0; i < fx; ++i) *out++ = rgba[in[x]];
+            }
+            for (int i = 1; i < fy; ++i) std::copy(row, row + width, row + static_cast<std::size_t>(i) * width);
+        }
+        vok_page_frame(reinterpret_cast<const std::uint8_t*>(rgba_.data()), width, height, image_.width,
+                       image_.height, changes.first * fy, changes.last * fy);
     }
 
     void pump(pc::Machine& m) override {
@@ -111,7 +146,7 @@ private:
     PageClock clock_;
     Pacer pacer_;
     pc::VideoWatcher watcher_;
-    pc::Image image_;
+    pc::IndexedImage image_;
     std::vector<std::uint32_t> rgba_;
     int unchanged_frames_ = 0;
     std::int64_t last_yield_ns_ = 0;
@@ -134,6 +169,17 @@ std::unique_ptr<Frontend> make_browser(const FrontendConfig&, bool virtual_time)
 const pc::Machine* browser_machine() { return g_machine; }
 
 } // namespace frontends
+
+// The page's canvas enlarges the picture by these whole factors before it smooths it to
+// its size (1 to 8 each); the next frame comes at them.
+extern "C" EMSCRIPTEN_KEEPALIVE void vok_set_factors(int factor_x, int factor_y) {
+    using namespace frontends;
+    const int fx = std::clamp(factor_x, 1, 8), fy = std::clamp(factor_y, 1, 8);
+    if (fx == g_factor_x && fy == g_factor_y) return;
+    g_factor_x = fx;
+    g_factor_y = fy;
+    g_factors_changed = true;
+}
 
 // A key of the page went down or up (KeyboardEvent.code). 1 when it is a key of the PC's
 // keyboard (the page then keeps the browser from acting on it), else 0.

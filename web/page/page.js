@@ -20,7 +20,7 @@
   const canvas = document.getElementById('screen');
   const status = document.getElementById('status');
   const download = document.getElementById('download');
-  const context = canvas.getContext('2d');
+  const context = canvas.getContext('2d', { alpha: false });
 
   const scaleModes = { aspect: 0, integer: 1, stretch: 2 };
   const scaleMode = scaleModes[params.get('scale') || 'aspect'];
@@ -36,8 +36,6 @@
                           // the picture's placement (64..87), a size (96..99)
   let running = false;
   let allEnded = false;
-  const source = document.createElement('canvas');     // the frame as the VGA made it
-  const enlarged = document.createElement('canvas');   // whole-factor enlargement of it
   const yieldChannel = new MessageChannel();
   let yieldWake = null;
   yieldChannel.port1.onmessage = () => { const w = yieldWake; yieldWake = null; if (w) w(); };
@@ -48,6 +46,7 @@
     files: {},
     endedState: null,
     endedScreen: null,
+    firstFrameMs: null,  // when the first frame was drawn, in ms from the page's start
     state() {
       if (running && module) return module.UTF8ToString(module._vok_state());
       return this.endedState;
@@ -77,53 +76,58 @@
   }
 
   // ---- the picture ----------------------------------------------------------------------
+  // The window's rules: the program's side enlarges the picture by whole factors (sharp),
+  // the canvas element is then stretched smoothly to the 4:3 place of the picture.
+
+  function area() {
+    const ratio = window.devicePixelRatio || 1;
+    if (fixedSize && !document.fullscreenElement) return [Number(fixedSize[1]) * ratio, Number(fixedSize[2]) * ratio];
+    return [Math.max(1, stage.clientWidth * ratio), Math.max(1, stage.clientHeight * ratio)];
+  }
 
   function layout() {
-    const ratio = window.devicePixelRatio || 1;
-    if (fixedSize && !document.fullscreenElement) {
-      stage.classList.add('fixed');
-      canvas.style.width = fixedSize[1] + 'px';
-      canvas.style.height = fixedSize[2] + 'px';
-      canvas.width = Math.round(fixedSize[1] * ratio);
-      canvas.height = Math.round(fixedSize[2] * ratio);
-    } else {
-      stage.classList.remove('fixed');
-      canvas.style.width = '';
-      canvas.style.height = '';
-      canvas.width = Math.max(1, Math.round(stage.clientWidth * ratio));
-      canvas.height = Math.max(1, Math.round(stage.clientHeight * ratio));
+    if (frame) {
+      frame.top = 0;
+      frame.bottom = frame.height;
     }
     fresh = true;
+    drawSoon();
+    if (wake) wake();
+  }
+
+  // A picture stands still for long (the form waits for a key): the page asks for an
+  // animation frame only when there is a new picture to draw.
+  let drawAsked = false;
+  function drawSoon() {
+    if (drawAsked) return;
+    drawAsked = true;
+    requestAnimationFrame(draw);
   }
 
   function draw() {
-    requestAnimationFrame(draw);
+    drawAsked = false;
     if (!fresh || !frame || !module) return;
     fresh = false;
-    const { pointer, width, height } = frame;
-    if (source.width !== width || source.height !== height) {
-      source.width = width;
-      source.height = height;
-    }
-    const image = new ImageData(new Uint8ClampedArray(module.HEAPU8.buffer, pointer, width * height * 4).slice(), width, height);
-    source.getContext('2d').putImageData(image, 0, 0);
-
-    // The window's rules: whole-factor enlargement (sharp), then a smooth step to the size.
+    if (vok.firstFrameMs === null) vok.firstFrameMs = performance.now();
+    const { pointer, width, height, sourceWidth, sourceHeight } = frame;
+    let { top, bottom } = frame;
+    const [areaWidth, areaHeight] = area();
     const out = scratch + 64;
-    module._vok_scale(scaleMode, width, height, canvas.width, canvas.height, out);
-    const [fx, fy, x, y, w, h] = Array.from(module.HEAP32.subarray(out >> 2, (out >> 2) + 6));
-    if (enlarged.width !== width * fx || enlarged.height !== height * fy) {
-      enlarged.width = width * fx;
-      enlarged.height = height * fy;
+    module._vok_scale(scaleMode, sourceWidth, sourceHeight, Math.round(areaWidth), Math.round(areaHeight), out);
+    const [fx, fy, , , w, h] = Array.from(module.HEAP32.subarray(out >> 2, (out >> 2) + 6));
+    if (sourceWidth * fx !== width || sourceHeight * fy !== height) module._vok_set_factors(fx, fy);
+    if (canvas.width !== width || canvas.height !== height) {
+      canvas.width = width;
+      canvas.height = height;
+      top = 0;
+      bottom = height;
     }
-    const e = enlarged.getContext('2d');
-    e.imageSmoothingEnabled = false;
-    e.drawImage(source, 0, 0, enlarged.width, enlarged.height);
-    context.fillStyle = '#000';
-    context.fillRect(0, 0, canvas.width, canvas.height);
-    context.imageSmoothingEnabled = true;
-    context.imageSmoothingQuality = 'high';
-    context.drawImage(enlarged, x, y, w, h);
+    const pixels = new ImageData(new Uint8ClampedArray(module.HEAPU8.buffer, pointer, width * height * 4), width, height);
+    context.putImageData(pixels, 0, 0, 0, top, width, bottom - top);
+    const ratio = window.devicePixelRatio || 1;
+    const cssWidth = w / ratio + 'px', cssHeight = h / ratio + 'px';
+    if (canvas.style.width !== cssWidth) canvas.style.width = cssWidth;  // a new style costs a layout
+    if (canvas.style.height !== cssHeight) canvas.style.height = cssHeight;
   }
 
   // ---- keys -----------------------------------------------------------------------------
@@ -195,7 +199,19 @@
     const instance = await createVok({
       print: (line) => vok.messages.push(line),
       printErr: (line) => { vok.messages.push(line); say(line, true); },
-      vokFrame: (pointer, width, height) => { frame = { pointer, width, height }; fresh = true; },
+      vokFrame: (pointer, width, height, sourceWidth, sourceHeight, top, bottom) => {
+        const same = frame && frame.width === width && frame.height === height;
+        if (same && fresh) {  // not drawn yet: the rows to draw add up
+          top = Math.min(top, frame.top);
+          bottom = Math.max(bottom, frame.bottom);
+        } else if (!same) {
+          top = 0;
+          bottom = height;
+        }
+        frame = { pointer, width, height, sourceWidth, sourceHeight, top, bottom };
+        fresh = true;
+        drawSoon();
+      },
       vokSleep: (ms, wakeUp) => {
         let done = false;
         let timer = null;
@@ -250,7 +266,6 @@
 
   async function main() {
     layout();
-    requestAnimationFrame(draw);
     const program = params.get('program');
     const programs = program ? [program] : (imageBase ? ['vgaintro'] : ['vgaintro', 'vokapp']);
     for (const name of programs) {
