@@ -123,6 +123,19 @@ TEST_F(Mode13, RenderLinesRedrawsOnlyTheLinesAsked) {
     EXPECT_EQ(img.pixels[12 * 320], colour(7));
 }
 
+TEST_F(Mode13, TheIndexedPictureIsTheRgbOne) {
+    for (int i = 0; i < 320 * 200; ++i) m.memory()[0xA0000 + i] = static_cast<std::uint8_t>(i * 7);
+    m.dac().entries[200] = {63, 1, 2};
+    pc::render(m, img);
+    pc::IndexedImage indexed;
+    pc::render_indexed(m, indexed);
+    pc::Image expanded;
+    pc::expand(indexed, expanded);
+    EXPECT_EQ(expanded.width, 320);
+    EXPECT_EQ(expanded.height, 400);
+    EXPECT_EQ(expanded.pixels, img.pixels);
+}
+
 TEST_F(Mode13, EveryDacLevelReachesThePicture) {
     for (int v = 0; v < 64; ++v) {
         const auto level = static_cast<std::uint8_t>(v);
@@ -255,6 +268,27 @@ TEST_F(TextMode, RenderLinesRedrawsOnlyTheRowsAsked) {
     pc::render_lines(m, small, 5 * 16, 6 * 16);
     ASSERT_EQ(small.width, 720);
     EXPECT_EQ(small.pixels[2 * 16 * 720], colour(15));
+}
+
+// The indexed picture (recordings, the browser) is the RGB one through its colour table, in
+// both modes, with cursor and line-graphics columns; a part redraws only its lines.
+TEST_F(TextMode, TheIndexedPictureIsTheRgbOne) {
+    put(3, 4, 0xC4, 0x1E);
+    put(79, 24, 'A', 0x4F);
+    pc::render(m, img);
+    pc::IndexedImage indexed;
+    pc::render_indexed(m, indexed);
+    pc::Image expanded;
+    pc::expand(indexed, expanded);
+    EXPECT_EQ(expanded.width, 720);
+    EXPECT_EQ(expanded.pixels, img.pixels);
+
+    put(0, 5, 0xDB, 0x0F);
+    put(0, 7, 0xDB, 0x0F);
+    pc::render_indexed_lines(m, indexed, 5 * 16, 6 * 16);
+    pc::expand(indexed, expanded);
+    EXPECT_EQ(expanded.pixels[5 * 16 * 720], colour(15));
+    EXPECT_EQ(expanded.pixels[7 * 16 * 720], colour(0));  // not asked for
 }
 
 TEST_F(TextMode, StartAddressCountsCharacterCells) {

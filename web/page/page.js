@@ -145,14 +145,26 @@
       return;
     }
     if (!module || !running) return;
-    module.stringToUTF8(event.code, scratch, 64);
-    if (module._vok_key(scratch, down ? 1 : 0, event.ctrlKey ? 1 : 0)) {
-      event.preventDefault();
-      if (wake) wake();
-    }
+    if (send(event.code, down, event.ctrlKey)) event.preventDefault();
+  }
+
+  const held = new Set();  // keys down in the PC
+  function send(code, down, ctrl) {
+    module.stringToUTF8(code, scratch, 64);
+    if (!module._vok_key(scratch, down ? 1 : 0, ctrl ? 1 : 0)) return false;
+    if (down) held.add(code);
+    else held.delete(code);
+    if (wake) wake();
+    return true;
+  }
+  // Keys let go while another element or window has the keyboard would stay down in the PC.
+  function releaseHeld() {
+    if (module && running) for (const code of Array.from(held)) send(code, false, false);
+    held.clear();
   }
   canvas.addEventListener('keydown', (e) => key(e, true));
   canvas.addEventListener('keyup', (e) => key(e, false));
+  canvas.addEventListener('blur', releaseHeld);
   canvas.addEventListener('pointerdown', () => canvas.focus());
   document.getElementById('fullscreen').addEventListener('click', fullscreen);
   document.addEventListener('visibilitychange', () => { if (wake) wake(); });
@@ -230,6 +242,7 @@
     });
     module = instance;
     frame = null;
+    held.clear();
     scratch = instance._malloc(128);
     const FS = instance.FS;
     FS.mkdir('/dos');
