@@ -10,6 +10,7 @@
 #include "frontends/run/run_host.hpp"
 #include "pc/machine.hpp"
 #include "pc/pc.hpp"
+#include "pc/shell.hpp"
 
 namespace frontends {
 namespace {
@@ -69,6 +70,8 @@ int run_with(int argc, char** argv, const ProgramSpec& program, const FrontendMa
     std::unique_ptr<Frontend> frontend;
     pc::Machine machine;
     pc::Machine::Binding binding(machine);
+    // The PC stands at the DOS prompt on which the program's name has just been typed.
+    pc::type_command(machine, program.name);
     try {
         if (program.prepare) program.prepare();
         frontend = make(choice, FrontendConfig{program.name, program.close_action, options.scale_mode});

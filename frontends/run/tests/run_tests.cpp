@@ -118,11 +118,26 @@ TEST_F(RunTest, TypesTheScriptAndWritesDumpsAfterTheExit) {
     EXPECT_EQ(r.err, "");
     const std::string screen = slurp(path("screen.bin"));
     ASSERT_EQ(screen.size(), 4000u);
-    EXPECT_EQ(screen.substr(0, 8), std::string("H\x07i\x07!\x07 \x07"));
+    EXPECT_EQ(screen.substr(0, 6), std::string("H\x07i\x07!\x07"));
     const std::string json = slurp(path("s.json"));
     EXPECT_EQ(json_number(json, "exit_code"), 3);
     EXPECT_EQ(json_string(json, "ended_by"), "exit");
     EXPECT_EQ(json_number(json, "video_mode"), 3);
+}
+
+TEST_F(RunTest, TheRunStartsAtThePromptWithTheCommandTyped) {
+    const Outcome r = run_with({"--headless", "--keys={wait:100}{Esc}", "--dump-screen=" + path("start.bin@0")});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    const std::string screen = slurp(path("start.bin"));
+    ASSERT_EQ(screen.size(), 4000u);
+    std::string top_row, attributes;
+    for (int col = 0; col < 80; ++col) {
+        top_row += screen[static_cast<std::size_t>(col) * 2];
+        attributes += screen[static_cast<std::size_t>(col) * 2 + 1];
+    }
+    EXPECT_EQ(top_row, "C:\\VOK>demo" + std::string(80 - 11, ' '));
+    EXPECT_EQ(attributes, std::string(80, '\x07'));
+    for (std::size_t at = 160; at < screen.size(); at += 2) ASSERT_EQ(screen[at], ' ') << "cell " << at / 2;
 }
 
 TEST_F(RunTest, StateHasExactlyTheDocumentedKeys) {
@@ -133,8 +148,9 @@ TEST_F(RunTest, StateHasExactlyTheDocumentedKeys) {
                                            "video_mode", "cursor", "col", "row", "shape",
                                            "hidden", "blink", "dac", "crtc", "start_address",
                                            "line_compare"}));
-    // After a mode 3 set: cursor 0607h at the top left, blinking on, EGA colour 1 in entry 1.
-    EXPECT_NE(json.find("\"cursor\": {\"col\": 1, \"row\": 1, \"shape\": 1543, \"hidden\": false}"),
+    // At the DOS prompt after a mode 3 set: cursor 0607h at the start of the row below the
+    // command line, blinking on, EGA colour 1 in entry 1.
+    EXPECT_NE(json.find("\"cursor\": {\"col\": 1, \"row\": 2, \"shape\": 1543, \"hidden\": false}"),
               std::string::npos) << json;
     EXPECT_NE(json.find("\"blink\": true"), std::string::npos);
     EXPECT_NE(json.find("\"crtc\": {\"start_address\": 0, \"line_compare\": 1023}"), std::string::npos);
@@ -206,7 +222,7 @@ TEST_F(RunTest, TimedDumpsAndPausesKeepVirtualTime) {
     EXPECT_EQ(json_number(early, "virtual_ms"), 300);
     EXPECT_EQ(json_number(early, "exit_code"), -1);  // null: still running
     EXPECT_EQ(json_string(early, "ended_by"), "running");
-    EXPECT_EQ(slurp(path("early.bin")).substr(0, 4), std::string("a\x07 \x07"));
+    EXPECT_EQ(slurp(path("early.bin")).substr(0, 4), std::string("a\x07:\x07"));  // over the prompt
     EXPECT_EQ(slurp(path("late.bin")).substr(0, 4), std::string("a\x07" "b\x07"));
     // Each pause counts from when the key before it has been taken (the first retrace).
     const long long end_ms = json_number(slurp(path("end.json")), "virtual_ms");
