@@ -24,6 +24,8 @@ EDGE_DARK = 0x78     # bottom and right edges: dark grey on light grey
 SLOT = 0x87          # field slot: light grey on dark grey, bright background
 FILLER = 250
 MARKER = 254
+ROLL_NAME = 0x70     # member handle: black on light grey
+ROLL_BULLET = 0x7F   # bullet between handles: white on light grey
 
 DEFAULT_GLYPHS = {"#": 219, "^": 223, "_": 220, "[": 221, "]": 222,
                   "1": 176, "2": 177, "3": 178}
@@ -65,16 +67,13 @@ class Screen:
             col += 1
 
     def roll(self, row, col1, col2, handles):
-        # Member handles on light grey, faded from black to dark grey like the words
-        # of the form, separated by white bullets.
+        # Member handles on light grey, each whole name in black so that it reads as
+        # one word, separated by white bullets.
         line = []
         for k, h in enumerate(handles):
             if k:
-                line += [(32, 0x70), (249, 0x7F), (32, 0x70)]
-            pos = 0
-            for ch in codes(h):
-                pos = 0 if ch == 32 else pos + 1
-                line.append((ch, 0x70 if 0 < pos <= 3 or ch == 32 else 0x78))
+                line += [(32, ROLL_NAME), (249, ROLL_BULLET), (32, ROLL_NAME)]
+            line += [(ch, ROLL_NAME) for ch in codes(h)]
         col = col1 + (col2 - col1 + 1 - len(line)) // 2
         if col < col1:
             raise ValueError("the handles do not fit between the columns")

@@ -2,6 +2,9 @@
 // colours and characters, and that the credits agree with each other.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
 #include <string>
 
 #include "vokapp/screens/tests/screen_view.hpp"
@@ -78,6 +81,41 @@ TEST(ScreensArt, MemberRollHeadingAndFrame)
     }
 }
 
+TEST(ScreensArt, LogoHasNoLightGreyStripe)
+{
+    // White on light grey only softens a corner or an edge here and there; a run of
+    // such cells reads as a grey band through the letters.
+    const View v = intro();
+    for (int row = 2; row <= 7; ++row) {
+        int run = 0;
+        for (int col = 19; col <= 61; ++col) {
+            run = v.at(row, col).attr == 0x7F ? run + 1 : 0;
+            EXPECT_LE(run, 2) << "row " << row << " col " << col;
+        }
+    }
+}
+
+TEST(ScreensArt, MemberHandlesAreDrawnWholeInOneColour)
+{
+    // A handle whose letters change colour part way reads as two words.
+    const View v = intro();
+    for (int row = 11; row <= 14; ++row) {
+        int word_attr = -1;
+        for (int col = 4; col <= 73; ++col) {
+            const Cell c = v.at(row, col);
+            if (!std::isalpha(c.ch)) {
+                if (c.ch != ' ')
+                    word_attr = -1;  // a bullet ends the handle; a blank may be inside one
+                continue;
+            }
+            if (word_attr < 0)
+                word_attr = c.attr;
+            EXPECT_EQ(c.attr, word_attr) << "row " << row << " col " << col;
+            EXPECT_EQ(c.attr & 0x0F, 0) << "row " << row << " col " << col;  // black letters
+        }
+    }
+}
+
 TEST(ScreensArt, IntroAndEndScreenUseNoBrightBackgrounds)
 {
     for (View v : {intro(), endscrn()})
@@ -86,7 +124,7 @@ TEST(ScreensArt, IntroAndEndScreenUseNoBrightBackgrounds)
                 EXPECT_EQ(v.at(row, col).attr & 0x80, 0) << v.name << " " << row << "," << col;
 }
 
-TEST(ScreensArt, EndScreenLogoIsLightGreyHalfBlocks)
+TEST(ScreensArt, EndScreenLogoIsLightGreyHalfBlocksClearOfItsNeighbours)
 {
     const View v = endscrn();
     int lit = 0;
@@ -100,6 +138,20 @@ TEST(ScreensArt, EndScreenLogoIsLightGreyHalfBlocks)
             }
         }
     EXPECT_GT(lit, 20);
+
+    // The logo keeps off the boxes beside it, the top of the screen and the panel
+    // below: blank columns 34 and 50, nothing in the upper half of row 1 or the lower
+    // half of row 4.
+    for (int row = 1; row <= 4; ++row) {
+        EXPECT_EQ(v.at(row, 34).ch, ' ') << row;
+        EXPECT_EQ(v.at(row, 50).ch, ' ') << row;
+    }
+    for (int col = 34; col <= 50; ++col) {
+        const std::uint8_t top = v.at(1, col).ch;
+        const std::uint8_t bottom = v.at(4, col).ch;
+        EXPECT_TRUE(top == ' ' || top == 220) << col;     // lower half block
+        EXPECT_TRUE(bottom == ' ' || bottom == 223) << col;  // upper half block
+    }
 }
 
 TEST(ScreensArt, OpeningCreditNamesTheSigningArtistAndAMember)
