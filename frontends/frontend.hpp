@@ -15,6 +15,7 @@ struct FrontendConfig {
     std::string program_name;       // window title, messages
     CloseAction close_action = CloseAction::CtrlBreak;
     std::string scale_mode = "aspect";  // window: aspect | integer | stretch
+    bool exit_at_end = false;           // window: close when the program ends (--exit-at-end)
 };
 
 class Frontend {
@@ -31,6 +32,9 @@ public:
     // Wait until the virtual clock may reach t_ns. Headless returns at once.
     virtual void sleep_until(pc::Machine& m, std::int64_t t_ns) = 0;
     // The run is over: restore the host (terminal modes, window). Never throws.
+    // The program has ended (m has no host any more). A window keeps showing the last screen
+    // with the DOS prompt below it, as DOS would, until a key or a close; others return.
+    virtual void linger(pc::Machine&, int /*exit_code*/) {}
     virtual void close(const pc::Machine& m, int exit_code) noexcept = 0;
     // The person asked to start or stop a recording of the run (the window's Ctrl+Shift+F5):
     // true once for each request.

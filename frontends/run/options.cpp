@@ -55,9 +55,10 @@ RunOptions parse_options(const std::vector<std::string_view>& args, const Progra
         const std::string_view name = arg.substr(2, has_value ? eq - 2 : std::string_view::npos);
         const std::string_view value = has_value ? arg.substr(eq + 1) : std::string_view{};
 
-        if (name == "help" || name == "headless") {
+        if (name == "help" || name == "headless" || name == "exit-at-end") {
             if (has_value) throw UsageError{"--" + std::string(name) + " takes no value"};
             if (name == "help") o.help = true;
+            else if (name == "exit-at-end") o.exit_at_end = true;
             else o.frontend = FrontendChoice::Headless;
         } else if (name == "frontend") {
             need_value(name, has_value, "auto|sdl|terminal|headless");
@@ -165,6 +166,8 @@ std::string usage_text(const ProgramSpec& program) {
         "                                 .apng or .png (APNG) by the extension\n"
         "  --record-size=WxH              the 4:3 size of recorded videos (1280x960)\n"
         "  --scale=aspect|integer|stretch how the window scales the picture\n"
+        "  --exit-at-end                  close the window when the program ends (else it\n"
+        "                                 shows the DOS prompt until a key is pressed)\n"
         "  --help                         this text\n";
     s += program.help;
     if (!program.help.empty() && program.help.back() != '\n') s += '\n';

@@ -36,6 +36,7 @@ struct RunOptions {
     int record_width = 1280;  // videos; 4:3
     int record_height = 960;
     std::string scale_mode = "aspect";
+    bool exit_at_end = false;
     bool help = false;
 };
 

@@ -74,7 +74,8 @@ int run_with(int argc, char** argv, const ProgramSpec& program, const FrontendMa
     pc::type_command(machine, program.name);
     try {
         if (program.prepare) program.prepare();
-        frontend = make(choice, FrontendConfig{program.name, program.close_action, options.scale_mode});
+        frontend = make(choice, FrontendConfig{program.name, program.close_action, options.scale_mode,
+                                               options.exit_at_end});
         frontend->open(machine);
     } catch (const UsageError& e) {
         complain(program, e.message);
@@ -90,23 +91,23 @@ int run_with(int argc, char** argv, const ProgramSpec& program, const FrontendMa
     machine.set_host(&host);
     Outcome outcome = run_program(program);
     machine.set_host(nullptr);
+    const RunStatus status{outcome.exit_code, host.stopped_by_max() ? "max-ms" : "exit"};
+    host.write_dumps(machine, status, true);
+    const std::int64_t ended_ms = machine.now_ns() / 1'000'000;
+    const std::string note = program.closing_note ? program.closing_note(outcome.exit_code) : std::string();
+    // A window with a note to show goes to the note at once.
+    if (!host.stopped_by_max() && note.empty()) frontend->linger(machine, outcome.exit_code);
     frontend->close(machine, outcome.exit_code);
 
     const std::vector<std::string> recording_errors =
         host.finish_recordings([&](const std::string& line) { complain(program, line); });
-    const RunStatus status{outcome.exit_code, host.stopped_by_max() ? "max-ms" : "exit"};
-    host.write_dumps(machine, status, true);
     if (!outcome.message.empty()) complain(program, outcome.message);
-    if (program.closing_note) {
-        const std::string note = program.closing_note(outcome.exit_code);
-        if (!note.empty()) {
-            complain(program, note);
-            frontend->notify(program.name + ": " + note);
-        }
+    if (!note.empty()) {
+        complain(program, note);
+        frontend->notify(program.name + ": " + note);
     }
     for (const DumpRequest* d : host.unreached())
-        complain(program, d->path + " not written: the run ended at " +
-                           std::to_string(machine.now_ns() / 1'000'000) + " ms, before " +
+        complain(program, d->path + " not written: the run ended at " + std::to_string(ended_ms) + " ms, before " +
                            std::to_string(*d->at_ms) + " ms");
     for (const std::string& e : host.errors()) complain(program, "cannot write " + e);
     for (const std::string& e : recording_errors) complain(program, e);

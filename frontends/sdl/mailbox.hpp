@@ -48,6 +48,7 @@ struct Mailbox {
     std::atomic<bool> stop{false};          // the run is over: the window thread ends
     std::atomic<int> record_toggles{0};     // Ctrl+Shift+F5 (or Ctrl+Alt+F5) presses
     std::atomic<bool> recording{false};     // a recording asked for that way is running
+    std::atomic<bool> ended{false};         // the program has ended: the window waits for a key
 
     void push_key(std::vector<std::uint8_t> bytes) {
         if (bytes.empty()) return;

@@ -17,6 +17,7 @@
 #include "frontends/sdl/window.hpp"
 #include "pc/machine.hpp"
 #include "pc/pc.hpp"
+#include "pc/shell.hpp"
 #include "pc/video.hpp"
 
 namespace frontends {
@@ -154,6 +155,33 @@ public:
 
     // The start of the first retrace at or after t whose number is a multiple of the batch.
     static std::int64_t idle_batch_end(std::int64_t t_ns) { return Pacer::batch_end_ns(t_ns, kIdleBatchFrames); }
+
+    // As DOS leaves it: the last screen and the prompt below it, the cursor blinking, until
+    // a key is pressed or the window closed (the title says so).
+    void linger(pc::Machine& m, int) override {
+        if (config_.exit_at_end || !thread_.joinable() || mailbox_.close_requests > 0) return;
+        pc::show_prompt(m);
+        {
+            std::lock_guard lock(mailbox_.mutex);
+            mailbox_.keys.clear();
+            mailbox_.keys_waiting = false;
+        }
+        mailbox_.ended = true;
+        mailbox_.window_wake.notify();
+        for (;;) {
+            m.advance_to(m.next_retrace_ns());
+            present(m);
+            std::unique_lock lock(mailbox_.mutex);
+            const bool done = mailbox_.emulation_wake.wait_until(lock, SteadyClock::time_point(pacer_.due_ns(m.now_ns())), [&] {
+                for (const auto& bytes : mailbox_.keys)
+                    if (is_press(bytes)) return true;
+                mailbox_.keys.clear();
+                return mailbox_.close_requests > 0;
+            });
+            if (done) return;
+            if (pacer_.let_go_if_behind(m.now_ns())) continue;
+        }
+    }
 
     void close(const pc::Machine&, int) noexcept override {
         stop_window();

@@ -84,7 +84,7 @@ void Window::run() {
         SDL_Event ev;
         while (SDL_PollEvent(&ev)) handle(ev);
         if (mailbox_.stop) break;
-        if (mailbox_.recording != title_recording_) update_title();
+        if (mailbox_.recording != title_recording_ || mailbox_.ended != title_ended_) update_title();
 
         // Without vsync the presents are paced by the monitor's refresh period instead.
         const auto next_present = vsync_ ? Clock::time_point{} : last_present_ + refresh_period_;
@@ -225,7 +225,9 @@ void Window::update_title() {
         paused = mailbox_.paused;
     }
     title_recording_ = mailbox_.recording;
+    title_ended_ = mailbox_.ended;
     std::string title = title_;
+    if (title_ended_) title += " - ended: press a key or close the window";
     if (title_recording_) title += " (recording: Ctrl+Shift+F5 stops)";
     if (paused) title += " (paused: Alt+Pause)";
     SDL_SetWindowTitle(window_, title.c_str());

@@ -48,6 +48,7 @@ private:
 
     std::string title_;
     bool title_recording_ = false;  // what the title says of a recording
+    bool title_ended_ = false;      // and of the end of the program
     ScaleMode mode_;
     Mailbox& mailbox_;
     SDL_Window* window_ = nullptr;

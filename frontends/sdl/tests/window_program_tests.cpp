@@ -167,7 +167,21 @@ TEST_F(WindowPrograms, IntroEndsOnKeypadMinusNotOnMainRowMinusAndShowsItsPicture
     ASSERT_TRUE(session->keys("alt+Pause"));
     xtest::sleep_ms(300);
     ASSERT_TRUE(session->keys("KP_Subtract"));
-    EXPECT_EQ(run->wait(30000), std::optional<int>(0)) << run->stderr_text();
+    // As on DOS, the end screen stays, the prompt below it, until a key; the title says so.
+    const unsigned long ended = session->find_window("vgaintro - ended", 30000);
+    ASSERT_NE(ended, 0u) << run->stderr_text();
+    xtest::sleep_ms(500);
+    EXPECT_TRUE(run->running());
+    session->focus(ended);
+    ASSERT_TRUE(session->keys("space"));
+    EXPECT_EQ(run->wait(5000), std::optional<int>(0)) << run->stderr_text();
+}
+
+TEST_F(WindowPrograms, WithExitAtEndTheWindowClosesWhenTheProgramEnds) {
+    const std::string intro = program("vgaintro");
+    if (intro.empty()) GTEST_SKIP() << "vgaintro is not built yet";
+    xtest::Process run({intro, "--frontend=sdl", "--exit-at-end", "--keys={wait:3000}{Esc}"}, dir_, session->name());
+    EXPECT_EQ(run.wait(30000), std::optional<int>(0)) << run.stderr_text();
 }
 
 TEST_F(WindowPrograms, ClosingTheIntroWindowEndsItAtOnceWithExitZero) {
@@ -195,7 +209,7 @@ TEST_F(WindowPrograms, CtrlShiftF5RecordsAVideo) {
     xtest::sleep_ms(2000);
     ASSERT_TRUE(session->keys("ctrl+shift+F5"));
     xtest::sleep_ms(1500);
-    ASSERT_TRUE(session->keys("KP_Subtract"));
+    session->close(window);
     EXPECT_EQ(run->wait(30000), std::optional<int>(0)) << run->stderr_text();
     std::string video;
     for (const auto& e : fs::directory_iterator(dir_))
