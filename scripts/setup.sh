@@ -10,6 +10,7 @@ packages=(
   libpng-dev libsdl2-dev libncurses-dev zlib1g-dev
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev ffmpeg
   xvfb xauth xdotool tmux ansilove imagemagick python3
+  groff-base man-db desktop-file-utils dpkg-dev
   emscripten chromium chromium-driver python3-selenium
 )
 
