@@ -5,6 +5,8 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace frontends {
 
@@ -36,8 +38,11 @@ struct ProgramSpec {
     // A line for the person who ran the program, once the run is over and the screen is
     // given back (why the answers could not be saved, say); empty for none.
     std::function<std::string(int exit_code)> closing_note;
-    // Extra lines for --help.
+    // Extra lines for --help: the program's own options.
     std::string help;
+    // For --help: the program's keys and its own exit codes, each a name and what it does.
+    std::vector<std::pair<std::string, std::string>> keys;
+    std::vector<std::pair<std::string, std::string>> exit_codes;
 };
 
 // Thrown before the run starts (bad option, terminal too small, no display, unwritable path).

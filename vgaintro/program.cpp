@@ -51,9 +51,16 @@ frontends::ProgramSpec program() {
         LoadImage(choice->image.font, choice->image.intro, choice->image.picture);
         RunIntro();
     };
+    program.keys = {{"Esc, keypad -, +", "end the show (the exit effect still plays)"},
+                    {"other keys", "nothing while the show runs"},
+                    {"closing", "closing the window or terminal ends the run at once, exit code 0"}};
+    program.exit_codes = {{"0", "the show ended"},
+                          {"65", "the data image breaks a limit of its layout, or a file has the wrong size"},
+                          {"66", "a file of the data image cannot be read"}};
     program.help =
-        "  --image=DIR        play the data image in DIR (font.bin 64000 bytes, introdata.bin\n"
-        "                     30328 bytes, picture.bin 64784 bytes) instead of the built-in one\n";
+        "  --image=DIR                    play the data image in DIR (font.bin 64000 bytes,\n"
+        "                                 introdata.bin 30328 bytes, picture.bin 64784 bytes)\n"
+        "                                 instead of the built-in one\n";
     return program;
 }
 

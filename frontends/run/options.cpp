@@ -4,6 +4,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <filesystem>
 
@@ -35,6 +37,17 @@ DumpRequest parse_dump(DumpKind kind, std::string_view option, std::string_view 
         }
     }
     if (d.path.empty()) throw UsageError{"--" + std::string(option) + " needs a file name"};
+    if (kind == DumpKind::Screenshot) {
+        // A screenshot is a PNG, named so: x.png@abc or x.jpg is a mistake, not a name.
+        std::string lower = d.path;
+        std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+        if (lower.size() < 5 || lower.compare(lower.size() - 4, 4, ".png") != 0) {
+            if (at != std::string_view::npos && !d.at_ms)
+                throw UsageError{"--screenshot: '" + std::string(value.substr(at + 1)) +
+                                 "' after '@' is not a time in ms"};
+            throw UsageError{"--screenshot: " + d.path + ": a screenshot is a PNG file; its name must end in .png"};
+        }
+    }
     return d;
 }
 
@@ -48,17 +61,22 @@ void need_value(std::string_view name, bool has_value, std::string_view form) {
 RunOptions parse_options(const std::vector<std::string_view>& args, const ProgramSpec& program) {
     RunOptions o;
     for (const std::string_view arg : args) {
-        if (arg.size() < 3 || arg.substr(0, 2) != "--")
+        if (arg != "-h" && (arg.size() < 3 || arg.substr(0, 2) != "--"))
             throw UsageError{"unexpected argument '" + std::string(arg) + "' (see --help)"};
         const std::size_t eq = arg.find('=');
         const bool has_value = eq != std::string_view::npos;
         const std::string_view name = arg.substr(2, has_value ? eq - 2 : std::string_view::npos);
         const std::string_view value = has_value ? arg.substr(eq + 1) : std::string_view{};
 
-        if (name == "help" || name == "headless" || name == "exit-at-end") {
+        if (arg == "-h") {
+            o.help = true;
+            continue;
+        }
+        if (name == "help" || name == "headless" || name == "exit-at-end" || name == "version") {
             if (has_value) throw UsageError{"--" + std::string(name) + " takes no value"};
             if (name == "help") o.help = true;
             else if (name == "exit-at-end") o.exit_at_end = true;
+            else if (name == "version") o.version = true;
             else o.frontend = FrontendChoice::Headless;
         } else if (name == "frontend") {
             need_value(name, has_value, "auto|sdl|terminal|headless");
@@ -148,8 +166,22 @@ FrontendChoice resolve_auto(bool display_available, bool stdout_is_terminal) {
 }
 
 std::string usage_text(const ProgramSpec& program) {
-    std::string s = "usage: " + program.name + " [options]\n"
-        "  --frontend=auto|sdl|terminal|headless  where the run is shown (auto: window when a\n"
+    using Rows = std::vector<std::pair<std::string, std::string>>;
+    // Rows of two columns; the second starts at the same place in every row of a section
+    // and wraps under itself.
+    const auto section = [](const std::string& title, const Rows& rows, std::size_t width) {
+        std::string s = "\n" + title + ":\n";
+        for (const auto& [name, what] : rows) {
+            std::string line = "  " + name;
+            line += name.size() + 2 >= width ? "\n" + std::string(width, ' ') : std::string(width - 2 - name.size(), ' ');
+            s += line + what + "\n";
+        }
+        return s;
+    };
+    std::string s = "usage: " + program.name + " [options]\n";
+    s += "\nOptions:\n"
+        "  --frontend=auto|sdl|terminal|headless\n"
+        "                                 where the run is shown (auto: a window when a\n"
         "                                 display is reachable, else the terminal)\n"
         "  --headless                     no window, no terminal, virtual clock\n"
         "  --keys=SCRIPT                  type keys: text, {Enter} {Tab} {S-Tab} {Esc}\n"
@@ -167,11 +199,31 @@ std::string usage_text(const ProgramSpec& program) {
         "  --record-size=WxH              the 4:3 size of recorded videos (1280x960)\n"
         "  --scale=aspect|integer|stretch how the window scales the picture\n"
         "  --exit-at-end                  close the window when the program ends (else it\n"
-        "                                 shows the DOS prompt until a key is pressed)\n"
-        "  --help                         this text\n";
+        "                                 shows the DOS prompt until a key is pressed)\n";
     s += program.help;
     if (!program.help.empty() && program.help.back() != '\n') s += '\n';
+    s += "  -h, --help                     this text\n"
+         "  --version                      the version\n";
+    constexpr std::size_t kWidth = 20;
+    if (!program.keys.empty()) s += section("Keys", program.keys, kWidth);
+    s += section("Keys of the window", {{"Alt+Enter", "fullscreen on and off"},
+                                        {"Ctrl+F5", "screenshot: NAME-DATE-TIME.png and -window.png here"},
+                                        {"Ctrl+Shift+F5", "start or stop a recording: NAME-DATE-TIME.mp4 here"},
+                                        {"Alt+Pause", "pause, and go on"}},
+                 kWidth);
+    Rows codes = program.exit_codes;
+    const Rows common = {{"64", "a bad command line or key script; the terminal is too small"},
+                         {"69", "a window was asked for and no display answers"},
+                         {"70", "an internal error"},
+                         {"74", "a dump or a recording could not be written"},
+                         {"124", "--max-ms ended the run"}};
+    codes.insert(codes.end(), common.begin(), common.end());
+    std::stable_sort(codes.begin(), codes.end(),
+                     [](const auto& a, const auto& b) { return std::stoi(a.first) < std::stoi(b.first); });
+    s += section("Exit codes", codes, kWidth);
     return s;
 }
+
+std::string version_text(const ProgramSpec& program) { return program.name + " " + VOK_VERSION + "\n"; }
 
 } // namespace frontends

@@ -38,6 +38,7 @@ struct RunOptions {
     std::string scale_mode = "aspect";
     bool exit_at_end = false;
     bool help = false;
+    bool version = false;
 };
 
 // A bad command line: one line for standard error.
@@ -56,6 +57,9 @@ void check_dump_paths(const RunOptions& options);
 // The front end that --frontend=auto picks here; throws UsageError when none fits.
 FrontendChoice resolve_auto(bool display_available, bool stdout_is_terminal);
 
+// --help: the options, the program's keys, the window's keys and the exit codes.
 std::string usage_text(const ProgramSpec& program);
+// --version: "NAME VERSION".
+std::string version_text(const ProgramSpec& program);
 
 } // namespace frontends

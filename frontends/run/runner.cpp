@@ -53,8 +53,8 @@ int run_with(int argc, char** argv, const ProgramSpec& program, const FrontendMa
     FrontendChoice choice = FrontendChoice::Headless;
     try {
         options = parse_options(args, program);
-        if (options.help) {
-            std::fputs(usage_text(program).c_str(), stdout);
+        if (options.help || options.version) {
+            std::fputs((options.help ? usage_text(program) : version_text(program)).c_str(), stdout);
             return 0;
         }
         check_dump_paths(options);

@@ -62,6 +62,24 @@ TEST(Options, DefaultsAndRepeats) {
     EXPECT_EQ(o.dumps.size(), 2u);  // dumps add up
     EXPECT_TRUE(o.help);
     EXPECT_EQ(parse({"--frontend=sdl", "--headless"}).frontend, FrontendChoice::Headless);
+    EXPECT_TRUE(parse({"-h"}).help);
+    EXPECT_TRUE(parse({"--version"}).version);
+    EXPECT_TRUE(parse({"--exit-at-end"}).exit_at_end);
+}
+
+// --help: every section, each with its second column at one place.
+TEST(Options, HelpListsOptionsKeysWindowKeysAndExitCodesAligned) {
+    ProgramSpec p = program();
+    p.keys = {{"Esc", "ends it"}};
+    p.exit_codes = {{"65", "a bad image"}, {"0", "done"}};
+    const std::string text = usage_text(p);
+    for (const char* part : {"usage: demo [options]", "\nOptions:\n", "  -h, --help", "  --version",
+                             "  --exit-at-end", "\nKeys:\n  Esc               ends it\n",
+                             "\nKeys of the window:\n", "  Alt+Enter         ", "  Ctrl+F5           ",
+                             "  Alt+Pause         ", "\nExit codes:\n  0                 done\n  64 ",
+                             "  65                a bad image\n", "  124               --max-ms"})
+        EXPECT_NE(text.find(part), std::string::npos) << part << "\n" << text;
+    EXPECT_EQ(version_text(p).rfind("demo ", 0), 0u);
 }
 
 struct BadLine {
@@ -74,7 +92,12 @@ TEST(Options, RefusesBadCommandLines) {
         {{"--frobnicate"}, "unknown option --frobnicate"},
         {{"--verbose=1"}, "unknown option --verbose"},
         {{"file.txt"}, "unexpected argument 'file.txt'"},
-        {{"-h"}, "unexpected argument '-h'"},
+        {{"-x"}, "unexpected argument '-x'"},
+        {{"--version=2"}, "--version takes no value"},
+        {{"--exit-at-end=1"}, "--exit-at-end takes no value"},
+        {{"--screenshot=x.png@abc"}, "'abc' after '@' is not a time"},
+        {{"--screenshot=x.jpg"}, "x.jpg: a screenshot is a PNG file"},
+        {{"--screenshot=shot"}, "shot: a screenshot is a PNG file"},
         {{"--"}, "unexpected argument '--'"},
         {{"--frontend=x11"}, "unknown front end 'x11'"},
         {{"--frontend"}, "--frontend needs a value"},
