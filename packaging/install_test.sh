@@ -61,13 +61,17 @@ for page in vgaintro vokapp vgaintro-packer; do
     grep -q "^$section\$" <<<"$text" || fail "man $page shows no $section section"
   done
 done
-man_vgaintro=$(MANWIDTH=200 man -l "$prefix/share/man/man1/vgaintro.1" 2>&1 | col -bx | tr -s " ")
-for option in --frontend= --headless --keys= --max-ms= --dump-screen= --dump-state= --screenshot= \
-              --record= --record-size= --scale= --image= Esc 124; do
-  grep -q -- "$option" <<<"$man_vgaintro" || fail "man vgaintro does not mention $option"
+# Every option that --help lists is in the page; the form's page tells where its file goes.
+for program in vgaintro vokapp; do
+  text=$(MANWIDTH=200 man -l "$prefix/share/man/man1/$program.1" 2>&1 | col -bx | tr -s " ")
+  options=$("$prefix/bin/$program" --help | grep -oE '^ +(-h, )?--[a-z-]+' | grep -oE -- '-(h|-[a-z-]+)$')
+  [ -n "$options" ] || fail "$program --help lists no options"
+  for option in $options; do
+    grep -qE -- "(^|[^a-z-])$option([^a-z-]|\$)" <<<"$text" || fail "man $program does not mention $option"
+  done
 done
 man_vokapp=$(MANWIDTH=200 man -l "$prefix/share/man/man1/vokapp.1" 2>&1 | col -bx | tr -s " ")
-for word in --keys= Ctrl-Break 255 NIGHTOWL.19 Applicat.ion "home directory"; do
+for word in Ctrl-Break 255 NIGHTOWL.19 Applicat.ion "home directory"; do
   grep -q -- "$word" <<<"$man_vokapp" || fail "man vokapp does not mention $word"
 done
 
