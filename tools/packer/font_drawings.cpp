@@ -34,7 +34,8 @@ std::string code_name(int code) {
 
 } // namespace
 
-Font parse_font_drawings(const std::string& source, long scroll_height, const std::string& file) {
+Font parse_font_drawings(const std::string& source, long scroll_height, const std::string& file,
+                         std::vector<GlyphDrawing>* drawings) {
     Font font;
     std::vector<bool> drawn(kFontBytes);
     std::map<char, int> colours;
@@ -173,12 +174,56 @@ Font parse_font_drawings(const std::string& source, long scroll_height, const st
                 }
             }
             for (int code : codes) name(code, offset);
+            if (drawings) {
+                long width = 0;
+                for (const std::string& row : rows) width = std::max(width, static_cast<long>(row.size()));
+                drawings->push_back({codes[0], offset, width, height});
+            }
         } else {
             error("unknown line \"" + keyword + "\" (height, cell, colour, glyph, pixels)");
         }
     }
     if (first_glyph) fail(file + ": no glyph drawn");
     return font;
+}
+
+std::string neighbour_columns_warning(const std::vector<GlyphDrawing>& drawings, long glyph_width, long scroll_height) {
+    // The drawing that put each byte of the picture, -1 for none.
+    std::vector<int> owner(kFontBytes, -1);
+    for (std::size_t i = 0; i < drawings.size(); ++i)
+        for (long r = 0; r < drawings[i].height; ++r)
+            for (long x = 0; x < drawings[i].width; ++x)
+                if (const long at = drawings[i].offset + r * kWidth + x; at < kFontBytes) owner[static_cast<std::size_t>(at)] = static_cast<int>(i);
+    std::string first;
+    int more = 0;
+    for (std::size_t i = 0; i < drawings.size(); ++i) {
+        const GlyphDrawing& g = drawings[i];
+        int neighbour = -1;
+        long low = -1, high = -1;  // the columns of g that show the neighbour's drawing
+        for (long x = 0; x < glyph_width; ++x)
+            for (long y = 0; y < scroll_height; ++y) {
+                const long at = g.offset + y * kWidth + x;
+                if (at >= kFontBytes) break;
+                const int o = owner[static_cast<std::size_t>(at)];
+                if (o < 0 || o == static_cast<int>(i) || (neighbour >= 0 && o != neighbour)) continue;
+                neighbour = o;
+                if (low < 0) low = x;
+                high = x;
+                break;
+            }
+        if (neighbour < 0) continue;
+        if (!first.empty()) {
+            ++more;
+            continue;
+        }
+        first = "glyph_width = " + std::to_string(glyph_width) + " makes glyph " + code_name(g.code) + " show " +
+                (low == high ? "column " + std::to_string(low) : "columns " + std::to_string(low) + " to " + std::to_string(high)) +
+                " from the drawing of glyph " + code_name(drawings[static_cast<std::size_t>(neighbour)].code);
+    }
+    if (first.empty()) return "";
+    if (more > 0)
+        first += " (and " + std::to_string(more) + (more == 1 ? " more glyph shows" : " more glyphs show") + " columns of a neighbour)";
+    return first + "; lay the glyphs out at least glyph_width apart (cell)";
 }
 
 std::string format_font_drawings(const Font& font, long glyph_width, long scroll_height) {

@@ -36,8 +36,22 @@ struct Font {
     bool operator==(const Font&) const = default;
 };
 
-// scroll_height: the rows the engine reads per glyph. Throws SourceError.
-Font parse_font_drawings(const std::string& source, long scroll_height, const std::string& file_name);
+// Where a drawing landed in the font picture: its first character, its offset and its size.
+struct GlyphDrawing {
+    int code = 0;
+    long offset = 0, width = 0, height = 0;
+};
+
+// scroll_height: the rows the engine reads per glyph. Throws SourceError. With `drawings`,
+// also gives where each drawing landed, in the order of the source.
+Font parse_font_drawings(const std::string& source, long scroll_height, const std::string& file_name,
+                         std::vector<GlyphDrawing>* drawings = nullptr);
+
+// The scroller shows glyph_width x scroll_height pixels of a glyph from its offset. When that
+// reaches into the drawing of another glyph (glyph_width wider than the cell the drawings are
+// laid out in), a warning without the file name: the first glyph that does, the columns and
+// the neighbour, and how many more glyphs do; empty when none does.
+std::string neighbour_columns_warning(const std::vector<GlyphDrawing>& drawings, long glyph_width, long scroll_height);
 
 // Drawings of every glyph that some code names (the glyph rectangles of glyph_width x
 // scroll_height at their offsets), placed with `at`. Throws SourceError when the font has

@@ -5,10 +5,12 @@
 //                                              picture.png, end.bin
 //   packer check IMAGEDIR                      hold an image against the limits
 // Exit status: 0 done, 1 a source or an image that cannot be read or breaks a limit (one
-// line "packer: ..." on stderr), 64 usage.
+// line "packer: ..." on stderr), 64 usage. `pack` also warns, with lines "packer: FILE: ..."
+// on stderr and exit status 0, of what packs but shows flaws on the screen.
 #include <cstdio>
 #include <exception>
 #include <string>
+#include <vector>
 
 #include "tools/packer/errors.hpp"
 #include "tools/packer/pack.hpp"
@@ -42,7 +44,9 @@ int main(int argc, char** argv) {
                 if (option.rfind("--cpp=", 0) != 0 || option.size() == 6) return usage();
                 cpp_path = option.substr(6);
             }
-            const packer::Blocks blocks = packer::pack(argv[2]);
+            std::vector<std::string> warnings;
+            const packer::Blocks blocks = packer::pack(argv[2], &warnings);
+            for (const std::string& w : warnings) std::fprintf(stderr, "packer: %s\n", w.c_str());
             packer::write_blocks(blocks, argv[3]);
             if (!cpp_path.empty()) packer::write_output(cpp_path, packer::builtin_source(blocks));
             return 0;

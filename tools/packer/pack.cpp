@@ -111,6 +111,34 @@ void write_start_fields(Blocks& b, std::int16_t speed) {
     d.set(I::ScrollSpeed, speed);
 }
 
+// The scroller cuts the next glyph in once it has moved glyph_width - 1 pixels, checked
+// after each move of `speed` pixels: glyphs stand the first multiple of the speed from there
+// apart. Where that is more than glyph_width, the columns between them show what the move
+// brought in from the row below. The first speed at which a character of the text (up to its
+// first restart) scrolls in so.
+std::string speed_gap_warning(const std::vector<std::uint8_t>& text, long start_speed, long glyph_width) {
+    long speed = start_speed;
+    auto gap = [&](long v) {
+        if (v <= 0 || glyph_width < 2 || v > 255) return 0L;
+        const long apart = (glyph_width - 1 + v - 1) / v * v;
+        return apart - glyph_width;
+    };
+    for (std::size_t i = 0; i < text.size() && text[i] != 231; ++i) {
+        const std::uint8_t b = text[i];
+        if (b == 242) ++speed;
+        else if (b == 243) --speed;
+        else if (b == 250 || b == 253) i += 3;
+        else if (b == 251 || b == 252) continue;
+        else if (const long g = gap(speed); g > 0)  // a character: it scrolls in at this speed
+            return "at scroll speed " + std::to_string(speed) + " glyphs stand " + std::to_string(glyph_width + g) +
+                   " pixels apart but glyph_width = " + std::to_string(glyph_width) + " fills " + std::to_string(glyph_width) +
+                   ": " + std::to_string(g) + (g == 1 ? " column between glyphs shows" : " columns between glyphs show") +
+                   " pixels of the scroller's next row (a speed that divides " + std::to_string(glyph_width - 1) + " or " +
+                   std::to_string(glyph_width) + " leaves none)";
+    }
+    return "";
+}
+
 bool valid_sizes(const Blocks& b) {
     return b.font.size() == L::font::kSize && b.intro.size() == I::kSize && b.picture.size() == L::picture::kSize;
 }
@@ -119,7 +147,7 @@ bool valid_sizes(const Blocks& b) {
 
 void write_output(const std::string& path, const std::string& bytes) { write_bytes(path, bytes.data(), bytes.size()); }
 
-Blocks pack(const std::string& settings_path) {
+Blocks pack(const std::string& settings_path, std::vector<std::string>* warnings) {
     const fs::path base = fs::path(settings_path).parent_path();
     const Settings s = parse_settings(as_text(read_source(settings_path, kMaxSettingsBytes)), settings_path);
     auto source = [&](const std::string& name) { return (base / name).string(); };
@@ -128,7 +156,12 @@ Blocks pack(const std::string& settings_path) {
              std::vector<std::uint8_t>(L::picture::kSize)};
     L::Ref d(b.intro.data());
 
-    const Font font = parse_font_drawings(as_text(read_source(source(s.font), kMaxFontSourceBytes)), s.scroll_height, source(s.font));
+    std::vector<GlyphDrawing> drawings;
+    const Font font = parse_font_drawings(as_text(read_source(source(s.font), kMaxFontSourceBytes)), s.scroll_height,
+                                          source(s.font), &drawings);
+    if (warnings)
+        if (const std::string w = neighbour_columns_warning(drawings, s.glyph_width, s.scroll_height); !w.empty())
+            warnings->push_back(source(s.font) + ": " + w);
     b.font = font.picture;
     for (std::size_t c = 0; c < 256; ++c) d.set(I::GlyphOffsets, c, font.offsets[c]);
 
@@ -138,6 +171,9 @@ Blocks pack(const std::string& settings_path) {
     if (text.size() > I::kScrollTextBytes)
         fail(source(s.text) + ": " + limit_message("ScrollText length", static_cast<long long>(text.size()), "at most 4000 bytes"));
     std::copy(text.begin(), text.end(), d.ptr(I::ScrollText));
+    if (warnings)
+        if (const std::string w = speed_gap_warning(text, s.scroll_speed, s.glyph_width); !w.empty())
+            warnings->push_back(source(s.text) + ": " + w);
 
     const auto end_screen = read_source(source(s.end_screen), I::kEndScreenBytes);
     if (end_screen.size() != I::kEndScreenBytes)

@@ -24,8 +24,10 @@ inline constexpr std::size_t kMaxSettingsBytes = 64u << 10;
 inline constexpr std::size_t kMaxScrollTextBytes = 256u << 10;  // 4,000 bytes of text in markup
 
 // Reads the settings file and the sources it names, builds the blocks and holds them
-// against every limit of the layout. Throws SourceError.
-Blocks pack(const std::string& settings_path);
+// against every limit of the layout. Throws SourceError. What packs but shows flaws on the
+// screen goes to `warnings`, each "FILE: what" (a glyph that shows columns of a neighbour's
+// drawing, a scroll speed at which glyphs stand further apart than glyph_width).
+Blocks pack(const std::string& settings_path, std::vector<std::string>* warnings = nullptr);
 
 // Reads font.bin, introdata.bin and picture.bin from dir. Throws SourceError.
 Blocks read_blocks(const std::string& dir);

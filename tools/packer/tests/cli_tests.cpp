@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <string>
+#include <vector>
 
 #include "testsupport/files.hpp"
 #include "tools/packer/pack.hpp"
@@ -54,6 +56,52 @@ TEST(PackerCommand, ExitStatusAndOneLine) {
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, std::string("packer: scroll.txt") +
                          ":1:3: '{char 250}' is code 250, the control code {push}; it cannot stand as a character\n");
+}
+
+// What packs but shows flaws on the screen is packed, with one warning line for each flaw.
+TEST(PackerCommand, WarnsOfGlyphColumnsThatAreNotTheGlyphsOwnButPacks) {
+    struct Case {
+        const char* what;
+        const char* key;
+        const char* value;
+        const char* text;
+        std::string err;
+    };
+    const Case cases[] = {
+        {"glyphs as wide as their cells", "glyph_width", "8", "AB ab{restart}", ""},
+        {"one column of the neighbour", "glyph_width", "9", "AB ab{restart}",
+         "packer: font.txt: glyph_width = 9 makes glyph A show column 8 from the drawing of glyph B (and 1 more glyph "
+         "shows columns of a neighbour); lay the glyphs out at least glyph_width apart (cell)\n"},
+        {"two columns", "glyph_width", "10", "AB ab{restart}",
+         "packer: font.txt: glyph_width = 10 makes glyph A show columns 8 to 9 from the drawing of glyph B (and 1 more "
+         "glyph shows columns of a neighbour); lay the glyphs out at least glyph_width apart (cell)\n"},
+        {"a start speed that leaves a column", "scroll_speed", "3", "AB ab{restart}",
+         "packer: scroll.txt: at scroll speed 3 glyphs stand 9 pixels apart but glyph_width = 8 fills 8: 1 column "
+         "between glyphs shows pixels of the scroller's next row (a speed that divides 7 or 8 leaves none)\n"},
+        {"a speed the text reaches", "scroll_speed", "2", "AB{faster}{push 1 3 0}A{slower}{pop}{restart}",
+         "packer: scroll.txt: at scroll speed 3 glyphs stand 9 pixels apart but glyph_width = 8 fills 8: 1 column "
+         "between glyphs shows pixels of the scroller's next row (a speed that divides 7 or 8 leaves none)\n"},
+        {"a speed passed between two codes", "scroll_speed", "2", "A{faster}{faster}B{slower}{slower}{restart}", ""},
+        {"a stand-still", "scroll_speed", "1", "A{slower}   {faster}B{restart}", ""},
+    };
+    for (const Case& c : cases) {
+        SourceDir dir;
+        dir.set(c.key, c.value);
+        dir.write("scroll.txt", c.text);
+        const Outcome r = run(dir, "pack settings.txt out");
+        EXPECT_EQ(r.status, 0) << c.what;
+        EXPECT_EQ(r.err, c.err) << c.what;
+        EXPECT_TRUE(fs::exists(dir.path("out/introdata.bin"))) << c.what;
+    }
+}
+
+// The sources in the tree pack without a warning.
+TEST(PackerCommand, ShippedAndShowcaseSourcesPackWithoutWarnings) {
+    for (const char* settings : {"vgaintro/data/settings.txt", "vgaintro/showcase/settings.txt"}) {
+        std::vector<std::string> warnings;
+        pack((testing::source_dir() / settings).string(), &warnings);
+        EXPECT_TRUE(warnings.empty()) << settings << ": " << (warnings.empty() ? "" : warnings.front());
+    }
 }
 
 // A source that never ends, read in a process that may not take 1 GB: refused unread.
