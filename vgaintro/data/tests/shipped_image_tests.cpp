@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "vgaintro/data/builtin.hpp"
 #include "vgaintro/data/layout.hpp"
@@ -41,7 +42,7 @@ TEST(ShippedImage, SettingsAndWorkingStorageHoldTheirShippedValues) {
     EXPECT_EQ(d.get(I::FadeInSteps), 64);
     EXPECT_EQ(d.get(I::ScrollHeight), 31);
     EXPECT_EQ(d.get(I::GlyphWidth), 17);
-    EXPECT_EQ(d.get(I::ScrollSpeed), 3);
+    EXPECT_EQ(d.get(I::ScrollSpeed), 2);
     EXPECT_EQ(d.get(I::ScrollWindowOffset), 0);
     EXPECT_EQ(d.get(I::TextIndex), 0xFFFF);
     EXPECT_EQ(d.get(I::LastRange), -1);
@@ -151,7 +152,7 @@ TEST(ShippedImage, GlyphTableCoversTheGlyphSetAndNothingElse) {
             EXPECT_EQ(offset, d.get(I::GlyphOffsets, static_cast<std::size_t>(c - 32))) << char(c);
         } else if (own) {
             offsets.insert(offset);
-            EXPECT_EQ(offset % 16, 0) << char(c);                   // glyphs stand 16 pixels apart
+            EXPECT_EQ(offset % 320 % 17, 0) << char(c);             // glyphs stand 17 pixels apart
             EXPECT_EQ((offset / 320) % 31, 0u) << char(c);          // in bands of 31 rows
             if (c != 'A') {
                 EXPECT_NE(offset, 0) << char(c);
@@ -173,10 +174,54 @@ TEST(ShippedImage, FontUsesRowsZeroTo91) {
     EXPECT_TRUE(row_has_ink(0));
     EXPECT_TRUE(row_has_ink(91));
     for (std::size_t y = 92; y < 200; ++y) EXPECT_FALSE(row_has_ink(y)) << y;
-    // Each glyph's 17th column is its neighbour's blank first column: no glyph bleeds in.
-    for (std::size_t band = 0; band < 3; ++band)
-        for (std::size_t y = 0; y < 31; ++y)
-            for (std::size_t x = 0; x < 320; x += 16) EXPECT_EQ(font[(band * 31 + y) * 320 + x], 0) << band << "," << y << "," << x;
+}
+
+// The scroller shows GlyphWidth x ScrollHeight pixels from each glyph's offset: no two glyphs
+// may share a pixel of that, and the first and last column of each are blank, the space
+// between letters.
+TEST(ShippedImage, EveryShownColumnOfAGlyphIsItsOwn) {
+    const L::ConstRef d = intro();
+    const auto font = builtin_font();
+    const std::size_t width = d.get(I::GlyphWidth), height = d.get(I::ScrollHeight);
+    std::set<std::uint16_t> offsets;
+    for (std::size_t c = 0; c < 256; ++c) offsets.insert(d.get(I::GlyphOffsets, c));
+    ASSERT_EQ(offsets.size(), kGlyphSet.size());
+    std::vector<int> owner(64'000, -1);
+    for (const std::uint16_t offset : offsets)
+        for (std::size_t y = 0; y < height; ++y)
+            for (std::size_t x = 0; x < width; ++x) {
+                const std::size_t at = offset + y * 320 + x;
+                ASSERT_LT(at, 64'000u);
+                EXPECT_EQ(owner[at], -1) << "the glyph at " << offset << " shows column " << x
+                                         << " of the glyph at " << owner[at];
+                owner[at] = offset;
+                if (x == 0 || x + 1 == width) {
+                    EXPECT_EQ(font[at], 0) << "glyph at " << offset << ", row " << y << ", column " << x;
+                }
+            }
+}
+
+// The scroller cuts the next glyph in after a whole number of moves of ScrollSpeed pixels once
+// GlyphWidth - 1 have gone by: at every speed at which the text brings a character in, that
+// must be no more than GlyphWidth, or the columns between glyphs show stray pixels.
+TEST(ShippedImage, GlyphsFollowEachOtherWithNoGapAtEverySpeedOfTheText) {
+    const L::ConstRef d = intro();
+    const long width = d.get(I::GlyphWidth);
+    const std::uint8_t* text = d.ptr(I::ScrollText);
+    long speed = d.get(I::ScrollSpeed);
+    std::set<long> speeds;
+    for (std::size_t i = 0; i < I::kScrollTextBytes && text[i] != 231; ++i) {
+        if (text[i] == 242) ++speed;
+        else if (text[i] == 243) --speed;
+        else if (text[i] == 250 || text[i] == 253) i += 3;
+        else if (text[i] != 251 && text[i] != 252) speeds.insert(speed);
+    }
+    ASSERT_FALSE(speeds.empty());
+    for (const long s : speeds) {
+        if (s == 0) continue;
+        const long apart = (width - 1 + s - 1) / s * s;
+        EXPECT_LE(apart, width) << "at speed " << s;
+    }
 }
 
 TEST(ShippedImage, PictureIsAFullPaletteArtwork) {
