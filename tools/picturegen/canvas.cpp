@@ -34,6 +34,10 @@ void Canvas::shade(int x, int y, Ramp ramp, double t) {
     put(x, y, ramp.first + std::clamp(step, 0, ramp.count - 1));
 }
 
+void Canvas::flat(int x, int y, Ramp ramp, double t) {
+    put(x, y, ramp.first + static_cast<int>(std::lround(clamp01(t) * (ramp.count - 1))));
+}
+
 void Canvas::blend(int x, int y, Ramp ramp, double t, double coverage) {
     if (coverage > bayer(x + 1, y + 2)) shade(x, y, ramp, t);
 }

@@ -41,6 +41,8 @@ public:
 
     // Level t (0..1) of the ramp at (x, y), dithered by position.
     void shade(int x, int y, Ramp ramp, double t);
+    // Level t of the ramp at (x, y) rounded to the nearest entry, without dithering: clean bands.
+    void flat(int x, int y, Ramp ramp, double t);
     // Picks the ramp only where a dither threshold lies below coverage (0..1): a dithered blend.
     void blend(int x, int y, Ramp ramp, double t, double coverage);
     void put(int x, int y, int index);

@@ -9,6 +9,7 @@ namespace picturegen {
 namespace {
 
 constexpr int kHorizon = 134;
+constexpr int kWaterline = 183;  // where the headland and the quay stand in the harbour water
 constexpr double kSunX = 252, kSunY = 134, kSunRadius = 21;
 constexpr double kLampX = 58, kLampY = 63;
 
@@ -17,20 +18,24 @@ double sun_glow(double x, double y) {
     return std::exp(-(dx * dx + dy * dy));
 }
 
-// Top edge of the headland: a rounded cliff on the left that drops into the sea.
+// Top edge of the headland: a rounded cliff on the left whose slope runs down to the water
+// and ends in a low point of rock at about x = 178.
+constexpr double kPointX = 178;
 double cliff_top(double x) {
     const double plateau = 108 + 3 * std::sin(x * 0.09) + 5 * (fbm(x * 0.05, 3.0, 7, 3) - 0.5);
     if (x < 96) return plateau;
-    const double fall = (x - 96) / 60.0;
-    return plateau + (kHorizon + 26 - plateau) * smoothstep(0, 1, fall) + 6 * (fbm(x * 0.12, 9.0, 8, 3) - 0.5);
+    const double fall = (x - 96) / (kPointX - 96);
+    // Steep below the shoulder, then a toe that flattens out as it meets the water.
+    const double drop = fall >= 1 ? 1.0 : 1 - std::pow(1 - fall, 1.7);
+    return plateau + (kWaterline + 1 - plateau) * drop + 5 * (fbm(x * 0.12, 9.0, 8, 3) - 0.5) * (1 - fall);
 }
 
 void draw_sky(Canvas& c, const TitleRamps& r) {
     for (int y = 0; y < kHorizon; ++y)
         for (int x = 0; x < Canvas::kWidth; ++x) {
             const double v = static_cast<double>(y) / kHorizon;
-            double t = 0.08 + 0.78 * std::pow(v, 1.6) + 0.22 * sun_glow(x, y);
-            c.shade(x, y, r.sky, t);
+            const double t = 0.08 + 0.78 * std::pow(v, 1.6) + 0.22 * sun_glow(x, y);
+            c.flat(x, y, r.sky, t);  // 64 entries: bands of one to three rows, no dither
         }
     // Stars where the sky is still dark.
     for (int i = 0; i < 160; ++i) {
@@ -49,17 +54,33 @@ void draw_sky(Canvas& c, const TitleRamps& r) {
     }
 }
 
+// Banks of cloud placed by hand: long thin shapes with a lumpy top and a flat base, dark
+// on top and lit from below by the sun, in clean bands of the cloud ramp.
 void draw_clouds(Canvas& c, const TitleRamps& r) {
-    for (int y = 70; y < kHorizon - 4; ++y)
-        for (int x = 0; x < Canvas::kWidth; ++x) {
-            const double band = smoothstep(70, 90, y) * (1 - smoothstep(118, kHorizon - 4, y));
-            const double n = fbm(x / 70.0, y / 5.5, 11, 5);
-            const double density = (n - 0.52) * 4.0 * band;
-            if (density <= 0) continue;
-            // Lit from below by the sun: brighter towards the bottom of each streak and near the sun.
-            const double below = fbm(x / 70.0, (y + 3) / 5.5, 11, 5) < n ? 0.25 : 0.0;
-            const double t = 0.12 + 0.55 * sun_glow(x, y) + below + 0.2 * (y - 70) / 64.0;
-            c.blend(x, y, r.cloud, t, std::min(1.0, density * 3.0));
+    struct Bank {
+        double x, base, half, height;
+        unsigned seed;
+    };
+    const Bank banks[] = {{34, 88, 40, 10, 1}, {128, 80, 30, 6, 2},  {290, 96, 42, 11, 3}, {78, 118, 58, 8, 4},
+                          {214, 115, 46, 7, 5}, {302, 125, 26, 5, 6}, {160, 127, 24, 4, 7}};
+    for (const Bank& b : banks)
+        for (int x = static_cast<int>(b.x - b.half); x <= b.x + b.half; ++x) {
+            const double u = (x - b.x) / b.half;
+            if (std::abs(u) >= 1) continue;
+            const double body = std::pow(1 - u * u, 0.6);
+            // Puffs along the top, a base that lifts a little at the ends.
+            const double lumps = 0.55 + 0.45 * noise(x / 7.0, b.seed * 3.1, 13) + 0.25 * noise(x / 3.0, b.seed, 17);
+            const double top = b.base - b.height * body * lumps;
+            const double bottom = b.base + 2.0 * body - 1.0;
+            for (int y = static_cast<int>(std::ceil(top)); y <= bottom; ++y) {
+                const double down = (y - top) / std::max(1.0, bottom - top);  // 0 top .. 1 base
+                const double sun = sun_glow(x, y);
+                double t = 0.02 + 0.12 * down + 0.4 * sun;
+                if (y > bottom - 1) t += 0.34 + 0.2 * sun;      // the lit underside
+                else if (y > bottom - 2.5) t += 0.16 + 0.1 * sun;
+                else if (y < top + 1) t += 0.06;               // a soft upper rim
+                c.flat(x, y, r.cloud, t);
+            }
         }
 }
 
@@ -100,28 +121,47 @@ void draw_sea(Canvas& c, const TitleRamps& r) {
     }
 }
 
+// The headland in flat tones of the cliff ramp: a lit rim along the crest and the sunward
+// slope, ledges that run down with the rock's bedding, broad patches of lighter and darker
+// rock, and the shadow deepening towards the foot. It ends in a low rocky point with a few
+// stones and foam where it meets the water.
 void draw_headland(Canvas& c, const TitleRamps& r) {
-    for (int x = 0; x < 175; ++x) {
+    for (int x = 0; x <= static_cast<int>(kPointX) + 2; ++x) {
         const double top = cliff_top(x);
-        for (int y = static_cast<int>(top); y < Canvas::kHeight; ++y) {
+        if (top >= kWaterline) continue;
+        const double slope = cliff_top(x + 1) - cliff_top(x - 1);  // > 0 where the rock faces the sun
+        for (int y = static_cast<int>(std::ceil(top)); y < kWaterline; ++y) {
             const double into = y - top;
-            const double rock = fbm(x / 14.0, y / 4.0, 51, 4) * 0.7 + 0.3 * noise(x / 3.0, y / 2.0, 53);
-            // Rim light on the sunward edge and along the crest.
-            const double right_edge = cliff_top(x + 2) > y ? 1.0 : 0.0;
-            double t = 0.05 + 0.55 * rock * (1 - 0.6 * smoothstep(0, 50, into));
-            t += 0.45 * std::max(0.0, 1 - into / 2.5) + 0.35 * right_edge * (1 - smoothstep(0, 30, into));
-            // Ledges of rock catch the light on their upper faces.
-            const double strata = fbm(x / 30.0, y / 2.2, 57, 3);
-            if (strata > 0.62 && fbm(x / 30.0, (y - 1) / 2.2, 57, 3) <= 0.62) t += 0.25 * (0.4 + x / 200.0);
-            c.shade(x, y, r.cliff, t);
+            const double patch = std::floor(fbm(x / 26.0, y / 18.0, 51, 3) * 4) / 4;  // four broad tones
+            double t = 0.16 + 0.16 * patch - 0.14 * smoothstep(4, 46, into);
+            // Bedding planes dip towards the sea: a lit upper face and a dark line beneath.
+            const double bed = std::fmod(y - 0.42 * x + 4 * noise(x / 30.0, 0.5, 55) + 400, 13.0);
+            const double fade = 1 - smoothstep(10, 55, into);
+            const bool ledge = into > 3 && noise(x / 9.0, y / 9.0, 57) > 0.38;  // ledges break off
+            if (ledge && bed < 1) t += 0.2 * fade;
+            else if (ledge && bed < 2) t -= 0.08;
+            // Rim light on the crest, wider where the slope turns to the sun.
+            const double rim = slope > 0.3 ? 3.0 : 1.5;
+            if (into < 1) t = 0.95;
+            else if (into < rim) t = 0.7;
+            else if (slope > 0.3 && into < rim + 3) t += 0.2;
+            c.flat(x, y, r.cliff, t);
+        }
+        // Foam along the foot of the point, in short runs.
+        if (x > 140 && noise(x / 2.5, 0.5, 61) > 0.35) {
+            c.flat(x, kWaterline, r.foam, 0.35 * noise(x / 4.0, 1.5, 63));
+            if (noise(x / 2.0, 2.5, 65) > 0.6) c.flat(x, kWaterline + 1, r.foam, 0.0);
         }
     }
-    // Foam where the headland meets the water.
-    for (int x = 100; x < 176; ++x) {
-        const double top = cliff_top(x);
-        if (top > Canvas::kHeight) continue;
-        for (int y = std::max(static_cast<int>(top) - 2, kHorizon); y < std::min(Canvas::kHeight, static_cast<int>(top) + 1); ++y)
-            c.blend(x, y, r.foam, 0.1 + 0.5 * noise(x * 0.7, y * 0.9, 61), 0.3);
+    // Stones off the point: lit tops, dark sides, a line of foam around their feet.
+    struct Stone {
+        int x, w, h;
+    };
+    for (const Stone& s : {Stone{183, 6, 3}, Stone{191, 3, 2}, Stone{197, 2, 1}}) {
+        for (int y = kWaterline - s.h; y < kWaterline; ++y)
+            for (int x = s.x - (y - (kWaterline - s.h)) / 2; x < s.x + s.w + (y - (kWaterline - s.h)); ++x)
+                c.flat(x, y, r.cliff, y == kWaterline - s.h ? 0.7 : 0.15);
+        for (int x = s.x - 2; x < s.x + s.w + s.h + 2; ++x) c.flat(x, kWaterline, r.foam, 0.1 + 0.3 * ((x + s.x) % 3 == 0));
     }
 }
 
@@ -152,12 +192,8 @@ void draw_town(Canvas& c, const TitleRamps& r) {
                     for (int x = wx; x < wx + 3; ++x) c.shade(x, y, r.window, 0.4 + 0.6 * (1 - (y - wy) / 4.0));
             }
     }
-    // The quay and the pier that runs out into the harbour, with their reflections of light.
+    // The quay and the pier that runs out past the point, with their reflections of light.
     constexpr int kQuayEnd = 150, kPierEnd = 214;
-    auto rock = [&](int x, int y) { return c.at(x, y) >= r.cliff.first && c.at(x, y) < r.cliff.first + r.cliff.count; };
-    for (int y = ground + 5; y < Canvas::kHeight; ++y)
-        for (int x = kQuayEnd; x < kPierEnd; ++x)
-            if (rock(x, y)) c.shade(x, y, r.sea, 0.1 + 0.25 * fbm(x / 20.0, y / 2.0, 73, 3));
     for (int y = ground; y < ground + 5; ++y)
         for (int x = 0; x < kPierEnd; ++x)
             if (x < kQuayEnd || y < ground + 2) c.shade(x, y, r.town, y == ground ? 0.6 : 0.15);
@@ -174,25 +210,53 @@ void draw_town(Canvas& c, const TitleRamps& r) {
 }
 
 void draw_boat(Canvas& c, const TitleRamps& r) {
-    const int bx = 190, by = 158;
-    for (int y = by - 30; y < by + 6; ++y)
+    const int bx = 190, by = 158, keel = by + 5;
+    enum Part { kNone, kDeck, kHull, kSail };
+    auto part = [&](int x, int y) {
+        const bool hull = y >= by && y <= keel && x >= bx - 18 + (y - by) && x <= bx + 22 - (y - by) * 2;
+        const bool mast = x == bx + 1 && y < by && y >= by - 30;
+        const bool sail = y < by - 2 && y > by - 28 && x > bx + 2 && x < bx + 3 + (y - (by - 28)) * 0.7;
+        const bool jib = y < by - 3 && y > by - 24 && x < bx && x > bx - (y - (by - 24)) * 0.6;
+        if (hull) return y == by ? kDeck : kHull;
+        if (mast) return kHull;
+        if (sail || jib) return kSail;
+        return kNone;
+    };
+    auto sail_level = [&](int x, int y) { return 0.35 + 0.4 * (x - bx + 20) / 46.0 + 0.2 * sun_glow(x, y); };
+    // The reflection: the boat upside down below the keel, swayed by the ripples, broken by
+    // rows of open water that widen away from the hull, and darker than the boat itself.
+    for (int ry = keel + 1; ry < Canvas::kHeight; ++ry) {
+        const int d = ry - keel;  // rows below the keel
+        const int y = keel + 1 - d;
+        if (d > 3 && (d % 4 == 3 || (d > 14 && d % 4 == 1))) continue;
+        const int sway = static_cast<int>(std::lround(std::sin(ry * 1.1) * std::min(2.0, d / 8.0)));
         for (int x = bx - 20; x < bx + 26; ++x) {
-            const bool hull = y >= by && y < by + 6 && x >= bx - 18 + (y - by) && x <= bx + 22 - (y - by) * 2;
-            const bool mast = x == bx + 1 && y < by;
-            const bool sail = y < by - 2 && y > by - 28 && x > bx + 2 && x < bx + 3 + (y - (by - 28)) * 0.7;
-            const bool jib = y < by - 3 && y > by - 24 && x < bx && x > bx - (y - (by - 24)) * 0.6;
-            if (hull || mast) c.shade(x, y, r.town, hull && y == by ? 0.45 : 0.08);
-            if (sail || jib) c.shade(x, y, r.cloud, 0.35 + 0.4 * (x - bx + 20) / 46.0 + 0.2 * sun_glow(x, y));
+            const Part p = part(x, y);
+            if (p == kNone) continue;
+            if (p == kSail) {
+                c.flat(x + sway, ry, r.cloud, sail_level(x, y) * 0.62 - d * 0.004);
+            } else {
+                // The hull darkens the water it lies on rather than blotting it out.
+                const int under = c.at(x + sway, ry);
+                const bool sea = under >= r.sea.first && under < r.sea.first + r.sea.count;
+                const double level = sea ? (under - r.sea.first) / static_cast<double>(r.sea.count - 1) : 0.3;
+                c.flat(x + sway, ry, r.sea, level * 0.45 + (p == kDeck ? 0.08 : 0.0));
+            }
         }
-    for (int y = by + 6; y < by + 14; ++y)
-        for (int x = bx - 16; x < bx + 20; ++x)
-            if (noise(x * 0.3, y * 1.3, 81) > 0.45) c.shade(x, y, r.town, 0.1);
+    }
+    for (int y = by - 30; y <= keel; ++y)
+        for (int x = bx - 20; x < bx + 26; ++x) {
+            const Part p = part(x, y);
+            if (p == kDeck) c.shade(x, y, r.town, 0.45);
+            else if (p == kHull) c.shade(x, y, r.town, 0.08);
+            else if (p == kSail) c.shade(x, y, r.cloud, sail_level(x, y));
+        }
 }
 
 void draw_lighthouse(Canvas& c, const TitleRamps& r) {
     const double base = cliff_top(kLampX) + 2, top = kLampY + 7;
     // Beams from the lantern, fading with distance: the sky and the clouds they cross are
-    // lifted along their own ramps, and a dithered core of lamp light runs near the lantern.
+    // lifted along their own ramps, and a core of lamp light runs near the lantern.
     auto in = [&](int index, Ramp ramp) { return index >= ramp.first && index < ramp.first + ramp.count; };
     for (int y = 0; y < kHorizon; ++y)
         for (int x = 0; x < Canvas::kWidth; ++x) {
@@ -209,11 +273,12 @@ void draw_lighthouse(Canvas& c, const TitleRamps& r) {
                 if (in(index, r.sky)) {
                     const double v = static_cast<double>(y) / kHorizon;
                     const double t = 0.08 + 0.78 * std::pow(v, 1.6) + 0.22 * sun_glow(x, y);
-                    c.shade(x, y, r.sky, t + 0.45 * strength);
+                    c.flat(x, y, r.sky, t + 0.45 * strength);
                 } else if (in(index, r.cloud)) {
-                    c.shade(x, y, r.cloud, (index - r.cloud.first) / static_cast<double>(r.cloud.count - 1) + 0.3 * strength);
+                    c.flat(x, y, r.cloud, (index - r.cloud.first) / static_cast<double>(r.cloud.count - 1) + 0.3 * strength);
                 }
-                if (dist < 50) c.blend(x, y, r.glow, 0.2 + 0.6 * strength, strength * (1 - dist / 50));
+                // A solid core of lamp light near the lantern, narrowing with distance.
+                if (dist < 44 && strength * (1 - dist / 44) > 0.3) c.flat(x, y, r.glow, 0.15 + 0.5 * strength);
             }
         }
     for (int y = static_cast<int>(top); y < base; ++y) {
@@ -295,8 +360,8 @@ void draw_title(Canvas& c, const TitleRamps& r) {
     draw_hills(c, r);
     draw_sea(c, r);
     draw_lighthouse(c, r);
-    draw_headland(c, r);
     draw_boat(c, r);
+    draw_headland(c, r);
     draw_town(c, r);
     draw_logo(c, r);
 }
