@@ -7,6 +7,7 @@ namespace pc::bda {
 inline constexpr std::uint16_t kSegment = 0x0040;
 inline constexpr std::uint16_t kShiftFlags = 0x17;     // 0 right shift, 1 left shift, 2 ctrl, 3 alt, 5 num lock, 6 caps lock
 inline constexpr std::uint16_t kShiftFlags2 = 0x18;
+inline constexpr std::uint16_t kAltKeypad = 0x19;      // the code typed so far with Alt and the keypad
 inline constexpr std::uint16_t kKbdHead = 0x1A;        // offsets of the keyboard ring, relative to 0040h
 inline constexpr std::uint16_t kKbdTail = 0x1C;
 inline constexpr std::uint16_t kKbdBufferStart = 0x1E; // 16 words: holds 15 keys

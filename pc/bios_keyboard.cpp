@@ -131,7 +131,15 @@ void Machine::bios_keyboard_irq() {
     case 0x2A: if (!e0) set_flag(0x02); eoi(); return;  // E0 2A is a fake shift of the grey keys
     case 0x36: if (!e0) set_flag(0x01); eoi(); return;
     case 0x1D: set_flag(0x04); eoi(); return;
-    case 0x38: set_flag(0x08); eoi(); return;
+    case 0x38:
+        set_flag(0x08);
+        // Alt let go after digits on the keypad: the code they make, with scan code 0.
+        if (!make && bda_byte(bda::kAltKeypad) != 0) {
+            bios_buffer_put(bda_byte(bda::kAltKeypad));
+            bda_byte(bda::kAltKeypad) = 0;
+        }
+        eoi();
+        return;
     case 0x3A: if (make) flags ^= 0x40; eoi(); return;
     case 0x45: if (make && !(flags & 0x04)) flags ^= 0x20; eoi(); return;
     default: break;
@@ -141,6 +149,13 @@ void Machine::bios_keyboard_irq() {
         return;
     }
     const bool shift = (flags & 0x03) != 0, ctrl = (flags & 0x04) != 0, alt = (flags & 0x08) != 0;
+    // Alt held with the keypad's digits types a character by its decimal code.
+    if (alt && !ctrl && !e0 && keypad_char(sc) >= '0' && keypad_char(sc) <= '9') {
+        std::uint8_t& code = bda_byte(bda::kAltKeypad);
+        code = static_cast<std::uint8_t>(code * 10 + (keypad_char(sc) - '0'));
+        eoi();
+        return;
+    }
     if (sc == 0x46 && ctrl) {  // Ctrl-Break (Pause with Ctrl sends E0 46)
         while (bios_buffer_get(true)) {}
         bios_buffer_put(0x0000);

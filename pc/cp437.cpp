@@ -50,4 +50,10 @@ constexpr std::array<char32_t, 256> kCp437 = {
 
 char32_t cp437_to_unicode(std::uint8_t ch) { return kCp437[ch]; }
 
+std::optional<std::uint8_t> unicode_to_cp437(char32_t c) {
+    for (unsigned code = 0x80; code < 0x100; ++code)
+        if (kCp437[code] == c) return static_cast<std::uint8_t>(code);
+    return std::nullopt;
+}
+
 } // namespace pc

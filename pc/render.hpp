@@ -4,6 +4,7 @@
 //   text modes: 720x400, 9-dot cells from the 8x16 font, cursor and blink by frame count
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "pc/video.hpp"
@@ -44,5 +45,8 @@ const std::uint8_t* font8x16(std::uint8_t ch);
 
 // Code page 437 code to Unicode code point, with the glyph characters of 00h-1Fh and 7Fh.
 char32_t cp437_to_unicode(std::uint8_t ch);
+// The code of 80h-FFh that shows c, if code page 437 has it (what a PC types with Alt and
+// the keypad; the codes below 80h are typed with their own keys).
+std::optional<std::uint8_t> unicode_to_cp437(char32_t c);
 
 } // namespace pc

@@ -3,6 +3,7 @@
 #include "frontends/keyboard/keyboard.hpp"
 
 #include <array>
+#include <string>
 
 namespace frontends::keyboard {
 namespace {
@@ -224,6 +225,54 @@ std::optional<Stroke> named_stroke(std::string_view name) {
     for (const NamedKey& k : kNamed)
         if (same_name(k.name, name)) return k.stroke;
     return std::nullopt;
+}
+
+} // namespace frontends::keyboard
+
+namespace frontends::keyboard {
+
+Bytes alt_keypad_bytes(std::uint8_t code) {
+    static constexpr Key kDigits[10] = {Key::Numpad0, Key::Numpad1, Key::Numpad2, Key::Numpad3, Key::Numpad4,
+                                        Key::Numpad5, Key::Numpad6, Key::Numpad7, Key::Numpad8, Key::Numpad9};
+    Bytes out = make_bytes(Key::AltLeft);
+    const std::string digits = std::to_string(code);
+    for (const char d : digits) {
+        const Key k = kDigits[d - '0'];
+        for (const auto b : make_bytes(k)) out.push_back(b);
+        for (const auto b : break_bytes(k)) out.push_back(b);
+    }
+    for (const auto b : break_bytes(Key::AltLeft)) out.push_back(b);
+    return out;
+}
+
+std::optional<Utf8Char> decode_utf8(std::string_view text) {
+    if (text.empty()) return Utf8Char{0, 0};
+    const auto b0 = static_cast<unsigned char>(text[0]);
+    if (b0 < 0x80) return Utf8Char{b0, 1};
+    std::size_t length = 0;
+    char32_t c = 0;
+    if (b0 >= 0xC2 && b0 <= 0xDF) {
+        length = 2;
+        c = b0 & 0x1F;
+    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+        length = 3;
+        c = b0 & 0x0F;
+    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+        length = 4;
+        c = b0 & 0x07;
+    } else {
+        return std::nullopt;
+    }
+    for (std::size_t i = 1; i < length; ++i) {
+        if (i >= text.size()) return Utf8Char{0, 0};
+        const auto b = static_cast<unsigned char>(text[i]);
+        if ((b & 0xC0) != 0x80) return std::nullopt;
+        c = c << 6 | (b & 0x3F);
+    }
+    // Overlong forms, surrogates and code points past Unicode's end are no UTF-8.
+    static constexpr char32_t kLeast[5] = {0, 0, 0x80, 0x800, 0x10000};
+    if (c < kLeast[length] || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) return std::nullopt;
+    return Utf8Char{c, length};
 }
 
 } // namespace frontends::keyboard

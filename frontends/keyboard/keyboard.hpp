@@ -81,6 +81,20 @@ Bytes stroke_bytes(const Stroke& s);
 // The stroke that types a printable ASCII character (20h..7Eh) on a US layout.
 std::optional<Stroke> char_stroke(char c);
 
+// A character typed by its code, as the BIOS takes it: Alt held, the code's decimal digits
+// on the keypad, Alt let go (the program reads the code with scan code 0). How a PC types
+// the characters of code page 437 above 7Fh, which no key of the US keyboard has.
+Bytes alt_keypad_bytes(std::uint8_t code);
+
+// The first character of UTF-8 text: its code point and its length in bytes. Length 0:
+// the text ends inside the character (more bytes may follow); nullopt: no UTF-8 here (the
+// caller skips one byte).
+struct Utf8Char {
+    char32_t code_point = 0;
+    std::size_t length = 0;
+};
+std::optional<Utf8Char> decode_utf8(std::string_view text);
+
 // The named keys of key scripts: {Enter}, {S-Tab}, {Ctrl-Break}, ...
 struct NamedKey {
     std::string_view name;  // as written in the README; looked up case-insensitively

@@ -2,11 +2,14 @@
 // frontends/keyboard.
 #include "frontends/run/keyscript.hpp"
 
+#include <cstdio>
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
 
 #include "frontends/keyboard/keyboard.hpp"
+#include "pc/render.hpp"
 
 namespace frontends {
 namespace {
@@ -84,6 +87,20 @@ std::vector<ScriptStep> parse_key_script(std::string_view script) {
             ScriptStep step = named_step(name, position + 1);
             if (step.wait_ms > 0 || !step.stroke.bytes.empty()) steps.push_back(std::move(step));
             i = close + 1;
+        } else if (static_cast<unsigned char>(c) >= 0x80) {
+            // UTF-8: a character of code page 437, typed by its code with Alt and the keypad.
+            const auto u = keyboard::decode_utf8(script.substr(i));
+            if (!u || u->length == 0)
+                throw KeyScriptError{position, describe(static_cast<unsigned char>(c)) + " is no UTF-8"};
+            const auto code = pc::unicode_to_cp437(u->code_point);
+            if (!code) {
+                char hex[16];
+                std::snprintf(hex, sizeof hex, "U+%04X", static_cast<unsigned>(u->code_point));
+                throw KeyScriptError{position, "'" + std::string(script.substr(i, u->length)) + "' (" + hex +
+                                                   ") is not in code page 437"};
+            }
+            steps.push_back(ScriptStep{0, pc::KeyStroke{keyboard::alt_keypad_bytes(*code)}});
+            i += u->length;
         } else {
             const auto stroke = keyboard::char_stroke(c);
             if (!stroke) {

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "frontends/keyboard/keyboard.hpp"
+#include "pc/render.hpp"
+
 namespace frontends::term {
 namespace {
 
@@ -171,9 +174,15 @@ KeyDecoder::Parse KeyDecoder::step(std::vector<KeyEvent>& out) {
     after_cr_ = false;
     if (b == static_cast<unsigned char>(kEsc)) return parse_escape(out);
     if (b >= 0x80) {
-        // A UTF-8 character: no key of a US keyboard types it, so it is skipped whole.
-        const std::size_t len = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
-        if (pending_.size() < len) return Parse::NeedMore;
+        // A UTF-8 character: one of code page 437 is typed by its code, as with Alt and the
+        // keypad; any other is skipped whole, and so is a byte that is no UTF-8.
+        const auto u = keyboard::decode_utf8(pending_);
+        if (u && u->length == 0) return Parse::NeedMore;
+        const std::size_t len = u ? u->length : 1;
+        if (u) {
+            if (const auto code = pc::unicode_to_cp437(u->code_point))
+                out.push_back({Key::Code, static_cast<char>(*code)});
+        }
         pending_.erase(0, len);
         return Parse::Done;
     }

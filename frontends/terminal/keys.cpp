@@ -48,6 +48,7 @@ std::optional<Stroke> stroke_of(const KeyEvent& k) {
     case Key::KpPlus: return Stroke{PcKey::NumpadAdd};
     case Key::KpEnter: return Stroke{PcKey::NumpadEnter};
     case Key::CtrlBreak: return keyboard::kCtrlBreak;
+    case Key::Code: break;  // no one key: see set1_bytes
     }
     return std::nullopt;
 }
@@ -55,18 +56,20 @@ std::optional<Stroke> stroke_of(const KeyEvent& k) {
 } // namespace
 
 std::vector<std::uint8_t> set1_bytes(const KeyEvent& k) {
+    if (k.key == Key::Code) return keyboard::alt_keypad_bytes(static_cast<std::uint8_t>(k.ch));
     const auto stroke = stroke_of(k);
     return stroke ? keyboard::stroke_bytes(*stroke) : std::vector<std::uint8_t>{};
 }
 
 std::string key_name(const KeyEvent& k) {
-    static constexpr std::array<const char*, 32> kNames{
+    static constexpr std::array<const char*, 33> kNames{
         "Char", "Enter", "Tab", "BackTab", "Backspace", "Esc", "Up", "Down", "Left", "Right",
         "Home", "End", "Insert", "Delete", "PageUp", "PageDown", "F1", "F2", "F3", "F4", "F5",
-        "F6", "F7", "F8", "F9", "F10", "F11", "F12", "KpMinus", "KpPlus", "KpEnter", "CtrlBreak"};
+        "F6", "F7", "F8", "F9", "F10", "F11", "F12", "KpMinus", "KpPlus", "KpEnter", "CtrlBreak", "Code"};
     const auto i = static_cast<std::size_t>(k.key);
     std::string name = i < kNames.size() ? kNames[i] : "?";
     if (k.key == Key::Char) name += std::string(" '") + k.ch + "'";
+    if (k.key == Key::Code) name += " " + std::to_string(static_cast<unsigned char>(k.ch));
     return name;
 }
 

@@ -106,4 +106,42 @@ TEST(UsKeyboard, FindsNamedKeysWhateverTheirCase) {
 }
 
 } // namespace
+// A code typed with Alt and the keypad: Alt, each decimal digit pressed and let go, Alt
+// let go.
+TEST(UsKeyboard, TypesACodeWithAltAndTheKeypad) {
+    EXPECT_EQ(alt_keypad_bytes(130), (Bytes{0x38, 0x4F, 0xCF, 0x51, 0xD1, 0x52, 0xD2, 0xB8}));
+    EXPECT_EQ(alt_keypad_bytes(9), (Bytes{0x38, 0x49, 0xC9, 0xB8}));
+}
+
+TEST(UsKeyboard, DecodesUtf8AndRefusesWhatIsNot) {
+    struct Case {
+        std::string_view text;
+        char32_t code_point;
+        std::size_t length;  // 0: incomplete
+        bool utf8;
+    };
+    const Case cases[] = {
+        {"a", U'a', 1, true},
+        {"\xc3\xa9!", U'\u00e9', 2, true},
+        {"\xe2\x94\x80", U'\u2500', 3, true},
+        {"\xf0\x9f\x98\x80", U'\U0001F600', 4, true},
+        {"\xe2\x94", 0, 0, true},            // more may follow
+        {"\xc0\xaf", 0, 0, false},           // overlong
+        {"\xed\xa0\x80", 0, 0, false},      // a surrogate
+        {"\xc3(", 0, 0, false},               // no continuation
+        {"\x80", 0, 0, false},                // a continuation alone
+        {"\xf5\x80\x80\x80", 0, 0, false}, // past Unicode
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text));
+        const auto u = decode_utf8(c.text);
+        ASSERT_EQ(u.has_value(), c.utf8);
+        if (!u) continue;
+        EXPECT_EQ(u->length, c.length);
+        if (c.length) {
+            EXPECT_EQ(u->code_point, c.code_point);
+        }
+    }
+}
+
 } // namespace frontends::keyboard

@@ -1,5 +1,7 @@
 #include "frontends/run/keyscript.hpp"
 
+#include "frontends/keyboard/keyboard.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -95,6 +97,15 @@ struct Bad {
     const char* message_part;
 };
 
+// Characters of code page 437 above 7Fh, written in UTF-8, are typed by their code as with
+// Alt and the keypad; the BIOS gives the program that code with scan code 0.
+TEST(KeyScript, TypesCodePageCharactersWithAltAndTheKeypad) {
+    const auto steps = parse_key_script("Zo\xc3\xab\xc2\xa3");
+    ASSERT_EQ(steps.size(), 4u);
+    EXPECT_EQ(steps[2].stroke.bytes, keyboard::alt_keypad_bytes(0x89));  // ë
+    EXPECT_EQ(steps[3].stroke.bytes, keyboard::alt_keypad_bytes(0x9C));  // £
+}
+
 TEST(KeyScript, RefusesMalformedScriptsWithPosition) {
     const Bad cases[] = {
         {"ab{Enter", 3, "'{' without '}'"},
@@ -114,7 +125,9 @@ TEST(KeyScript, RefusesMalformedScriptsWithPosition) {
         {"{wait:2000000000}", 7, "longer than"},
         {"ab\ncd", 3, "0Ah cannot be typed (use {Enter})"},
         {"\t", 1, "(use {Tab})"},
-        {"caf\xc3\xa9", 4, "C3h cannot be typed"},
+        {"caf\xc5\x91", 4, "'\xc5\x91' (U+0151) is not in code page 437"},
+        {"caf\xc3", 4, "byte C3h is no UTF-8"},
+        {"a\xa9", 2, "byte A9h is no UTF-8"},
         {"\x7f", 1, "7Fh cannot be typed"},
     };
     for (const Bad& c : cases) {

@@ -51,7 +51,11 @@ const std::vector<Fixture> kCommon = {
     {"Alt-x", "\x1bx", {{Key::Esc}, ch('x')}},
     {"Shift-Tab", "\x1b[Z", {{Key::BackTab}}},
     {"unknown CSI swallowed", "\x1b[200~a", {ch('a')}},
-    {"UTF-8 skipped", "\xc3\xa9x\xe2\x94\x80", {ch('x')}},
+    // UTF-8: code page 437 has é (82h) and ─ (C4h) and £ (9Ch); not ő, not an emoji;
+    // bytes that are no UTF-8 are skipped one at a time.
+    {"UTF-8 in code page 437", "\xc3\xa9x\xe2\x94\x80\xc2\xa3", {{Key::Code, '\x82'}, ch('x'), {Key::Code, '\xc4'}, {Key::Code, '\x9c'}}},
+    {"UTF-8 outside it skipped", "\xc5\x91\xf0\x9f\x98\x80y", {ch('y')}},
+    {"no UTF-8 skipped", "\xff" "a\xc3(b", {ch('a'), ch('('), ch('b')}},
     {"other control bytes ignored", "\x01\x02q", {ch('q')}},
     {"an OSC reply swallowed", "\x1b]4;1;rgb:aa/00/00\x07k", {ch('k')}},
 };
@@ -129,8 +133,9 @@ TEST(KeyDecoder, SequencesSplitAcrossReads) {
     EXPECT_EQ(names(out), "PageUp");
     out.clear();
     d.feed("\xe2\x94", 20, out);  // half a UTF-8 character, then its end and a letter
+    EXPECT_TRUE(out.empty());
     d.feed("\x80z", 21, out);
-    EXPECT_EQ(names(out), "Char 'z'");
+    EXPECT_EQ(names(out), "Code 196, Char 'z'");
 }
 
 TEST(KeyDecoder, LoneEscOnlyAfterTheTimeout) {
