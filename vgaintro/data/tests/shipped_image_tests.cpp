@@ -42,7 +42,7 @@ TEST(ShippedImage, SettingsAndWorkingStorageHoldTheirShippedValues) {
     EXPECT_EQ(d.get(I::FadeInSteps), 64);
     EXPECT_EQ(d.get(I::ScrollHeight), 31);
     EXPECT_EQ(d.get(I::GlyphWidth), 17);
-    EXPECT_EQ(d.get(I::ScrollSpeed), 2);
+    EXPECT_EQ(d.get(I::ScrollSpeed), 3);
     EXPECT_EQ(d.get(I::ScrollWindowOffset), 0);
     EXPECT_EQ(d.get(I::TextIndex), 0xFFFF);
     EXPECT_EQ(d.get(I::LastRange), -1);
@@ -124,12 +124,17 @@ TEST(ShippedImage, TileOrdersAreZeroForEntryAndTheSpiralForExit) {
     EXPECT_EQ(d.ptr(I::ExitTiles)[159], 0x00);
 }
 
+// The text slows from the block's 3 pixels a frame to 2 before its first character and
+// speeds up again before it restarts, so every pass runs at 2.
 TEST(ShippedImage, ScrollTextIs319CharactersThenRestart) {
     const L::ConstRef d = intro();
-    const std::uint8_t* text = d.ptr(I::ScrollText);
+    const std::uint8_t* codes = d.ptr(I::ScrollText);
+    EXPECT_EQ(codes[0], 243);
+    EXPECT_EQ(codes[320], 242);
+    EXPECT_EQ(codes[321], 231);
+    EXPECT_TRUE(all_bytes(codes + 322, 4000 - 322, 0));
+    const std::uint8_t* text = codes + 1;
     const std::string message(reinterpret_cast<const char*>(text), 319);
-    EXPECT_EQ(text[319], 231);
-    EXPECT_TRUE(all_bytes(text + 320, 4000 - 320, 0));
     for (std::size_t i = 0; i < 319; ++i) {
         const auto c = static_cast<unsigned char>(message[i]);
         EXPECT_NE(kGlyphSet.find(static_cast<char>(std::toupper(c))), std::string::npos)
