@@ -38,10 +38,15 @@ DumpRequest parse_dump(DumpKind kind, std::string_view option, std::string_view 
     }
     if (d.path.empty()) throw UsageError{"--" + std::string(option) + " needs a file name"};
     if (kind == DumpKind::Screenshot) {
-        // A screenshot is a PNG, named so: x.png@abc or x.jpg is a mistake, not a name.
+        // A screenshot is a PNG, named so: x.png@abc or x.jpg is a mistake, not a name. A
+        // device or a pipe (/dev/stdout) has no extension to name a format and takes it as is.
         std::string lower = d.path;
         std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
-        if (lower.size() < 5 || lower.compare(lower.size() - 4, 4, ".png") != 0) {
+        std::error_code ec;
+        const auto type = std::filesystem::status(d.path, ec).type();
+        const bool device = type == std::filesystem::file_type::character || type == std::filesystem::file_type::block ||
+                            type == std::filesystem::file_type::fifo;
+        if (!device && (lower.size() < 5 || lower.compare(lower.size() - 4, 4, ".png") != 0)) {
             if (at != std::string_view::npos && !d.at_ms)
                 throw UsageError{"--screenshot: '" + std::string(value.substr(at + 1)) +
                                  "' after '@' is not a time in ms"};
