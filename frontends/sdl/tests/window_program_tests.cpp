@@ -210,7 +210,8 @@ TEST_F(WindowPrograms, CtrlShiftF5RecordsAVideo) {
     ASSERT_TRUE(session->keys("ctrl+shift+F5"));
     xtest::sleep_ms(1500);
     session->close(window);
-    EXPECT_EQ(run->wait(30000), std::optional<int>(0)) << run->stderr_text();
+    // The process completes the file before it exits: slow under a sanitizer on a busy machine.
+    EXPECT_EQ(run->wait(180000), std::optional<int>(0)) << run->stderr_text();
     std::string video;
     for (const auto& e : fs::directory_iterator(dir_))
         if (e.path().extension() == ".mp4") video = e.path().string();
