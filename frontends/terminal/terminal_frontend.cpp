@@ -24,10 +24,43 @@ constexpr char kDefaultKeypadOff[] = "\x1b[?1l\x1b>";
 
 } // namespace
 
-std::string too_small_message(const std::string& program, tty::Size size) {
-    return program + " needs a terminal of at least " + std::to_string(kTextCols) + "x" +
-           std::to_string(kTextRows) + " characters; this one has " + std::to_string(size.cols) + "x" +
-           std::to_string(size.rows) + ". Enlarge it and start again, or run with --headless.";
+std::string too_small_message(tty::Size size) {
+    return "needs a terminal of at least " + std::to_string(kTextCols) + "x" + std::to_string(kTextRows) +
+           " characters; this one has " + std::to_string(size.cols) + "x" + std::to_string(size.rows) +
+           ". Enlarge it and start again, or run with --headless.";
+}
+
+std::string shrunk_message(const std::string& program, tty::Size size) {
+    const std::string text = program + " needs a terminal of at least " + std::to_string(kTextCols) + "x" +
+                             std::to_string(kTextRows) + " characters; this one has " + std::to_string(size.cols) +
+                             "x" + std::to_string(size.rows) + ". Enlarge it: the program waits and then goes on where it stands.";
+    // Wrapped at spaces to the terminal's width; a word longer than a line is cut.
+    const std::size_t width = static_cast<std::size_t>(std::max(size.cols, 1));
+    std::string out, line;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t end = text.find(' ', at);
+        if (end == std::string::npos) end = text.size();
+        std::string word = text.substr(at, end - at);
+        at = end + 1;
+        if (!line.empty() && line.size() + 1 + word.size() > width) {
+            out += line + "\r\n";
+            line.clear();
+        }
+        while (word.size() > width) {
+            out += word.substr(0, width) + "\r\n";
+            word.erase(0, width);
+        }
+        line += (line.empty() ? "" : " ") + word;
+    }
+    return out + line;
+}
+
+void TerminalFrontend::set_suspend_place(bool graphics) {
+    if (suspend_graphics_ == static_cast<int>(graphics)) return;
+    suspend_graphics_ = graphics;
+    // Text: below the form's 25 rows; mode 13h fills the terminal: its last row.
+    tty::set_suspend_sequence(graphics ? "\x1b[0m\x1b[999;1H\r\n" : "\x1b[0m\x1b[25;1H\r\n");
 }
 
 TerminalFrontend::TerminalFrontend(FrontendConfig config, TerminalDescription description, int in_fd, int out_fd)
@@ -52,7 +85,7 @@ std::int64_t TerminalFrontend::wall_ns() const {
 void TerminalFrontend::open(pc::Machine&) {
     size_ = tty::size_of(out_fd_);
     if (size_.cols < kTextCols || size_.rows < kTextRows)
-        throw StartupError{kExitUsage, too_small_message(config_.program_name, size_)};
+        throw StartupError{kExitUsage, too_small_message(size_)};
     const std::string keypad_on = description_.keypad_on.empty() ? kDefaultKeypadOn : description_.keypad_on;
     const std::string keypad_off = description_.keypad_off.empty() ? kDefaultKeypadOff : description_.keypad_off;
     // Entering: application keypad (keypad minus and plus have sequences of their own),
@@ -62,7 +95,8 @@ void TerminalFrontend::open(pc::Machine&) {
     // synchronized frame, default colours, keypad, wrap, cursor shape and visibility.
     const std::string restore = "\x18\x1b[?2026l\x1b[0m" + keypad_off + "\x1b[?7h\x1b[0 q\x1b[?25h";
     if (!tty::enter(in_fd_, out_fd_, enter, restore))
-        throw StartupError{kExitUsage, config_.program_name + ": standard input is not a terminal"};
+        throw StartupError{kExitUsage, "standard input is not a terminal"};
+    set_suspend_place(false);
     opened_ = true;
     output_ = std::make_unique<OutputThread>(out_fd_);
     writer_.set_terminal_columns(size_.cols);
@@ -96,13 +130,14 @@ void TerminalFrontend::draw(const pc::Machine& m, bool final_frame) {
     if (!output_ || output_->dead()) return;
     if (size_.cols < kTextCols || size_.rows < kTextRows) {
         if (showing_message_) return;
-        send("\x1b[0m\x1b[?25l\x1b[H\x1b[2J" + too_small_message(config_.program_name, size_));
+        send("\x1b[0m\x1b[?25l\x1b[H\x1b[2J" + shrunk_message(config_.program_name, size_));
         showing_message_ = true;
         forget_screen();
         return;
     }
     showing_message_ = false;
     const bool graphics = pc::graphics_mode(m);
+    set_suspend_place(graphics);
     pc::ChangedRows rows;
     if (!final_frame && !graphics && !text_watcher_.update(m, rows)) return;
     // The terminal has not yet taken the last frame: this one is skipped, the next one
@@ -251,12 +286,12 @@ namespace frontends {
 
 std::unique_ptr<Frontend> make_terminal(const FrontendConfig& config) {
     if (isatty(STDIN_FILENO) != 1 || isatty(STDOUT_FILENO) != 1)
-        throw StartupError{kExitUsage, config.program_name +
-                                           ": the terminal front end needs a terminal on standard input and output; "
-                                           "use --headless otherwise"};
+        throw StartupError{kExitUsage,
+                           "the terminal front end needs a terminal on standard input and output; "
+                           "use --headless otherwise"};
     const term::tty::Size size = term::tty::size_of(STDOUT_FILENO);
     if (size.cols < term::kTextCols || size.rows < term::kTextRows)
-        throw StartupError{kExitUsage, term::too_small_message(config.program_name, size)};
+        throw StartupError{kExitUsage, term::too_small_message(size)};
     return std::make_unique<term::TerminalFrontend>(config, term::load_terminal_description(), STDIN_FILENO,
                                                     STDOUT_FILENO);
 }

@@ -21,7 +21,10 @@
 namespace frontends::term {
 
 // "vokapp needs a terminal of at least 80x25 characters; this one has 79x24. ..."
-std::string too_small_message(const std::string& program, tty::Size size);
+// Why the program does not start in a terminal of this size (after "NAME: ").
+std::string too_small_message(tty::Size size);
+// What the terminal shows while it is too small, wrapped to its width.
+std::string shrunk_message(const std::string& program, tty::Size size);
 
 class TerminalFrontend final : public Frontend {
 public:
@@ -64,6 +67,8 @@ private:
     bool closed_ = false;
     bool input_dead_ = false;
     bool showing_message_ = false;
+    int suspend_graphics_ = -1;  // the mode the Ctrl-Z place was last set for
+    void set_suspend_place(bool graphics);
     Clock::time_point wall_start_{};  // of the terminal's own timing: key reads, Esc, signals
     SteadyClock wall_clock_;
     Pacer pacer_{wall_clock_};

@@ -25,6 +25,8 @@ struct Shared {
     std::size_t enter_len = 0;
     std::array<char, kSeqCapacity> restore_seq{};
     std::size_t restore_len = 0;
+    std::array<char, kSeqCapacity> suspend_seq{};
+    std::size_t suspend_len = 0;
     volatile sig_atomic_t raw_on = 0;
     volatile sig_atomic_t stop_signal = 0;
     volatile sig_atomic_t stop_count = 0;
@@ -100,6 +102,8 @@ void on_fatal_signal(int sig) {
 void on_tstp(int) {
     const int saved_errno = errno;
     const bool was_raw = g.raw_on != 0;
+    // The shell's "Stopped" line and prompt go below the program's screen, not into it.
+    if (was_raw) raw_write(g.out_fd, g.suspend_seq.data(), g.suspend_len);
     restore();
     std::signal(SIGTSTP, SIG_DFL);
     sigset_t set;
@@ -188,6 +192,15 @@ void set_restore_sequence(std::string_view restore_seq) {
     copy_seq(tmp, len, restore_seq);
     g.restore_seq = tmp;
     g.restore_len = len;
+}
+
+void set_suspend_sequence(std::string_view suspend_seq) {
+    g.suspend_len = 0;
+    std::array<char, kSeqCapacity> tmp{};
+    std::size_t len = 0;
+    copy_seq(tmp, len, suspend_seq);
+    g.suspend_seq = tmp;
+    g.suspend_len = len;
 }
 
 void restore() noexcept {

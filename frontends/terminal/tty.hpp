@@ -30,6 +30,8 @@ Size size_of(int fd);
 bool enter(int in_fd, int out_fd, std::string_view enter_seq, std::string_view restore_seq);
 // Replaces the bytes written on restore (at most 1 KiB).
 void set_restore_sequence(std::string_view restore_seq);
+// The bytes written before the modes are restored for a suspension (Ctrl-Z).
+void set_suspend_sequence(std::string_view suspend_seq);
 // Writes the restore bytes and puts the saved modes back. Idempotent; signal-safe.
 void restore() noexcept;
 // restore() and the default signal actions back.

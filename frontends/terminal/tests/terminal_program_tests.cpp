@@ -9,6 +9,8 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "frontends/terminal/tests/tmux_session.hpp"
@@ -209,6 +211,19 @@ TEST(TerminalVokapp, CtrlCIsCtrlBreakAndSuspendResumeRedraws) {
     ASSERT_TRUE(t.wait_for_text("Handle")) << t.capture();
     t.keys("C-z");
     ASSERT_TRUE(t.wait_for_text("Stopped")) << t.capture();
+    {
+        // The shell's line and prompt come below the form, which stays whole above them.
+        std::vector<std::string> lines;
+        std::istringstream in(t.capture());
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        std::size_t stopped = 0, handle = lines.size();
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            if (lines[i].find("Stopped") != std::string::npos) stopped = i;
+            if (lines[i].find("Handle") != std::string::npos && handle == lines.size()) handle = i;
+        }
+        EXPECT_GE(stopped, 22u) << t.capture();
+        EXPECT_LT(handle, stopped) << t.capture();
+    }
     t.command("stty -a > " + shell_quote((side.path / "stopped").string()) + "; clear; fg");
     ASSERT_TRUE(t.wait_for_text("Handle")) << "no redraw after fg: " << t.capture();
     EXPECT_EQ(read_file(side.path / "stopped"), read_file(side.path / "before"));

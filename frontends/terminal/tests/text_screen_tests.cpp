@@ -91,10 +91,35 @@ TEST(TextScreen, StartAddressMovesThePage) {
 }
 
 TEST(TooSmall, MessageNamesBothSizes) {
-    const std::string msg = too_small_message("vokapp", {79, 24});
+    const std::string msg = too_small_message({79, 24});
     EXPECT_NE(msg.find("80x25"), std::string::npos) << msg;
     EXPECT_NE(msg.find("79x24"), std::string::npos) << msg;
-    EXPECT_EQ(msg.rfind("vokapp", 0), 0u);
+    EXPECT_EQ(msg.find("vokapp"), std::string::npos) << "the runner names the program";
+}
+
+// While running: every line fits the terminal, nothing is cut off, the program is named
+// once, and it says that the program goes on.
+TEST(TooSmall, RunningMessageIsWrappedToTheWidth) {
+    for (const int cols : {70, 40, 12, 5}) {
+        SCOPED_TRACE(cols);
+        const std::string msg = shrunk_message("vokapp", {cols, 20});
+        std::string joined;
+        std::size_t at = 0;
+        while (at <= msg.size()) {
+            std::size_t end = msg.find("\r\n", at);
+            if (end == std::string::npos) end = msg.size();
+            const std::string line = msg.substr(at, end - at);
+            EXPECT_LE(line.size(), static_cast<std::size_t>(cols)) << line;
+            joined += line;
+            at = end + 2;
+        }
+        EXPECT_EQ(msg.find("start again"), std::string::npos) << msg;
+        if (cols >= 12) {  // narrower, words are cut
+            EXPECT_NE(msg.find("goes"), std::string::npos) << msg;
+            EXPECT_EQ(msg.rfind("vokapp", 0), 0u);
+            EXPECT_NE(msg.find(std::to_string(cols) + "x20"), std::string::npos) << msg;
+        }
+    }
 }
 
 } // namespace
