@@ -4,9 +4,11 @@
 //   packer unpack IMAGEDIR OUTDIR              write settings.txt, scroll.txt, font.txt,
 //                                              picture.png, end.bin
 //   packer check IMAGEDIR                      hold an image against the limits
-// Exit status: 0 done, 1 a source or an image that cannot be read or breaks a limit (one
-// line "packer: ..." on stderr), 64 usage. `pack` also warns, with lines "packer: FILE: ..."
-// on stderr and exit status 0, of what packs but shows flaws on the screen.
+// Exit status (one line "packer: ..." on stderr for each but 0): 0 done; 64 a wrong command
+// line; 65 a source or an image that breaks a limit or is malformed (as vgaintro --image
+// refuses it); 66 a source or an image that cannot be read; 73 an output that cannot be
+// written. `pack` also warns, with lines "packer: FILE: ..." on stderr and exit status 0, of
+// what packs but shows flaws on the screen.
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -17,13 +19,24 @@
 
 namespace {
 
-constexpr int kExitBadSource = 1, kExitUsage = 64;
+constexpr int kExitUsage = 64, kExitBadSource = 65, kExitCannotRead = 66, kExitCannotWrite = 73;
+
+constexpr char kUsage[] =
+    "usage: packer pack SETTINGS OUTDIR [--cpp=FILE]   pack sources into font.bin, introdata.bin,\n"
+    "                                                  picture.bin (and a C++ array with --cpp)\n"
+    "       packer unpack IMAGEDIR OUTDIR              an image back into sources\n"
+    "       packer check IMAGEDIR                      hold an image against the limits\n"
+    "       packer -h | --help                         this text\n"
+    "\n"
+    "Exit codes:\n"
+    "  0   done (pack may warn on standard error of flaws that show on the screen)\n"
+    "  64  a wrong command line\n"
+    "  65  a source or an image breaks a limit or is malformed (vgaintro --image refuses it alike)\n"
+    "  66  a source or an image cannot be read\n"
+    "  73  an output cannot be written\n";
 
 int usage() {
-    std::fprintf(stderr,
-                 "usage: packer pack SETTINGS OUTDIR [--cpp=FILE]\n"
-                 "       packer unpack IMAGEDIR OUTDIR\n"
-                 "       packer check IMAGEDIR\n");
+    std::fputs(kUsage, stderr);
     return kExitUsage;
 }
 
@@ -36,6 +49,10 @@ void print_notes(const std::string& dir, const packer::Blocks& blocks) {
 
 int main(int argc, char** argv) {
     const std::string command = argc > 1 ? argv[1] : "";
+    if ((command == "-h" || command == "--help") && argc == 2) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
     try {
         if (command == "pack" && (argc == 4 || argc == 5)) {
             std::string cpp_path;
@@ -63,6 +80,12 @@ int main(int argc, char** argv) {
             print_notes(argv[2], blocks);
             return 0;
         }
+    } catch (const packer::ReadFailure& e) {
+        std::fprintf(stderr, "packer: %s\n", e.what());
+        return kExitCannotRead;
+    } catch (const packer::WriteFailure& e) {
+        std::fprintf(stderr, "packer: %s\n", e.what());
+        return kExitCannotWrite;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "packer: %s\n", e.what());
         return kExitBadSource;

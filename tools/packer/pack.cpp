@@ -24,7 +24,9 @@ std::vector<std::uint8_t> read_source(const std::string& path, std::size_t max_b
     try {
         return hostio::read_regular_file(path, max_bytes);
     } catch (const hostio::ReadError& e) {
-        fail(e.message);
+        // Too large for what it holds is a fault of the file, as a wrong size is.
+        if (e.kind == hostio::ReadError::Kind::TooLarge) fail(e.message);
+        fail_read(e.message);
     }
 }
 
@@ -32,13 +34,13 @@ std::string as_text(const std::vector<std::uint8_t>& bytes) { return {bytes.begi
 
 void write_bytes(const std::string& path, const void* data, std::size_t size) {
     std::string error;
-    if (!hostio::write_file(path, data, size, error)) fail(error);
+    if (!hostio::write_file(path, data, size, error)) fail_write(error);
 }
 
 void make_directory(const std::string& dir) {
     std::error_code ec;
     fs::create_directories(dir, ec);
-    if (!fs::is_directory(dir)) fail(dir + ": cannot make the directory" + (ec ? ": " + ec.message() : std::string()));
+    if (!fs::is_directory(dir)) fail_write(dir + ": cannot make the directory" + (ec ? ": " + ec.message() : std::string()));
 }
 
 // The fields that pack writes whatever the sources say: the working storage of IntroData
@@ -170,6 +172,10 @@ Blocks pack(const std::string& settings_path, std::vector<std::string>* warnings
                                         source(s.text));
     if (text.size() > I::kScrollTextBytes)
         fail(source(s.text) + ": " + limit_message("ScrollText length", static_cast<long long>(text.size()), "at most 4000 bytes"));
+    // The scroller reads on until {restart}: a text without one would run off its block.
+    if (std::find(text.begin(), text.end(), std::uint8_t{231}) == text.end())
+        fail(source(s.text) + ": the text never reaches {restart}: end it with {restart}, where the scroller "
+                              "starts the text again");
     std::copy(text.begin(), text.end(), d.ptr(I::ScrollText));
     if (warnings)
         if (const std::string w = speed_gap_warning(text, s.scroll_speed, s.glyph_width); !w.empty())
@@ -315,7 +321,7 @@ void unpack(const Blocks& blocks, const std::string& dir) {
     try {
         write_indexed_png((out / "picture.png").string(), image);
     } catch (const std::exception& e) {
-        fail(e.what());
+        fail_write(e.what());
     }
 }
 

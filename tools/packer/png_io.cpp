@@ -1,5 +1,7 @@
 #include "tools/packer/png_io.hpp"
 
+#include "tools/packer/errors.hpp"
+
 #include <png.h>
 
 #include <cstdlib>
@@ -63,7 +65,9 @@ IndexedImage decode_indexed_png(std::span<const std::uint8_t> bytes, const std::
         png_set_read_fn(png, &reader, read_from_memory);
         png_read_info(png, info);
         if (png_get_color_type(png, info) != PNG_COLOR_TYPE_PALETTE)
-            throw std::runtime_error("not an indexed (palette) image");
+            throw std::runtime_error("not an indexed (palette) image: save it with a palette of at most 256 "
+                                     "colours, e.g. convert IN.png -colors 256 PNG8:OUT.png (ImageMagick), "
+                                     "or Image > Mode > Indexed in GIMP");
         // The declared size, before any row is decoded or allocated.
         const png_uint_32 w = png_get_image_width(png, info), h = png_get_image_height(png, info);
         if (w != static_cast<png_uint_32>(width)) throw std::runtime_error(limit("width", w, width));
@@ -97,7 +101,7 @@ IndexedImage read_indexed_png(const std::string& path) {
     try {
         bytes = hostio::read_regular_file(path, kMaxPngBytes);
     } catch (const hostio::ReadError& e) {
-        throw std::runtime_error(e.message);
+        throw ReadFailure(e.message);
     }
     return decode_indexed_png(bytes, path, 320, 200);
 }

@@ -46,6 +46,15 @@ TEST(PackerCommand, ExitStatusAndOneLine) {
     Outcome r = run(dir, "");
     EXPECT_EQ(r.status, 64);
     EXPECT_EQ(r.err.rfind("usage: packer pack", 0), 0u);
+    for (const char* help : {"--help", "-h"}) {
+        r = run(dir, help);
+        EXPECT_EQ(r.status, 0) << help;
+        EXPECT_EQ(r.out.rfind("usage: packer pack", 0), 0u) << help;
+        EXPECT_NE(r.out.find("65  a source or an image breaks a limit"), std::string::npos) << r.out;
+    }
+    // An image whose file is missing: 66, as vgaintro --image.
+    r = run(dir, "check nowhere");
+    EXPECT_EQ(r.status, 66);
     // A bad option is usage, before anything is written.
     r = run(dir, "pack settings.txt out2 --cxx=x.cpp");
     EXPECT_EQ(r.status, 64);
@@ -53,7 +62,7 @@ TEST(PackerCommand, ExitStatusAndOneLine) {
 
     dir.write("scroll.txt", "AB{char 250}{restart}");
     r = run(dir, "pack settings.txt out3");
-    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.status, 65);  // as vgaintro --image refuses a bad image
     EXPECT_EQ(r.err, std::string("packer: scroll.txt") +
                          ":1:3: '{char 250}' is code 250, the control code {push}; it cannot stand as a character\n");
 }
@@ -115,7 +124,7 @@ TEST(PackerCommand, EndlessSourceIsRefusedUnread) {
     SourceDir dir;
     dir.set("text", "/dev/zero");
     const Outcome r = run(dir, "pack settings.txt out", kMemoryLimit);
-    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.status, 66);  // cannot be read
     EXPECT_EQ(r.err, "packer: /dev/zero: is a character device, not a file\n");
 }
 
@@ -125,7 +134,7 @@ TEST(PackerCommand, FailedCppWriteKeepsTheOldFile) {
     dir.write("builtin.cpp", "OLD");
     // 200 blocks of 512 bytes: room for the blocks (64,784 bytes at most), not the source.
     const Outcome r = run(dir, "pack settings.txt out --cpp=builtin.cpp", "trap '' XFSZ; ulimit -f 200;");
-    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.status, 73);  // cannot be written
     EXPECT_EQ(r.err, "packer: builtin.cpp: File too large\n");
     EXPECT_TRUE(testsupport::read_file(dir.path("builtin.cpp")) == "OLD");  // no dump of a partial file
     EXPECT_EQ(fs::file_size(dir.path("out/picture.bin")), 64'784u);

@@ -57,7 +57,7 @@ TEST(Pack, BadSourcesGiveTheLimitMessages) {
     std::string pushes;
     for (int i = 0; i < 21; ++i) pushes += "{push 1 9 0}";
     const Case cases[] = {
-        {"no restart", text("AB"), "ScrollText bytes read without a code 231 = 4000 breaks the limit: a code 231 within 4000 bytes"},
+        {"no restart", text("AB"), "scroll.txt: the text never reaches {restart}: end it with {restart}"},
         {"codes alone", text("{faster}{slower}{restart}"),
          "characters before the code 231 at ScrollText[2] = 0 breaks the limit: at least 1"},
         {"pop without push", text("{pop}A{restart}"),
