@@ -10,8 +10,10 @@
 #include <filesystem>
 #include <utility>
 
+#include "frontends/keyboard/keyboard.hpp"
 #include "frontends/sdl/keymap.hpp"
 #include "hostio/png.hpp"
+#include "pc/render.hpp"
 
 namespace frontends::sdl {
 
@@ -83,6 +85,7 @@ void Window::run() {
     while (!mailbox_.stop) {
         SDL_Event ev;
         while (SDL_PollEvent(&ev)) handle(ev);
+        send_pending_key();
         if (mailbox_.stop) break;
         if (mailbox_.recording != title_recording_ || mailbox_.ended != title_ended_) update_title();
 
@@ -148,6 +151,7 @@ void Window::handle(const SDL_Event& ev) {
         break;
     case SDL_KEYDOWN: key_down(ev.key); break;
     case SDL_KEYUP: key_up(ev.key); break;
+    case SDL_TEXTINPUT: text_input(ev.text.text); break;
     default: break;
     }
 }
@@ -185,12 +189,58 @@ void Window::key_down(const SDL_KeyboardEvent& key) {
         return;
     }
     std::vector<std::uint8_t> bytes = set1_make(sc);
-    if (bytes.empty()) return;
+    if (bytes.empty()) {
+        return;
+    }
+    send_pending_key();
+    // A dead key of the host's layout (no symbol of its own) waits for the character it
+    // makes, which comes as text.
+    if (key.keysym.sym == SDLK_UNKNOWN && !ctrl && !alt && !key.repeat) {
+        swallowed_.insert(sc);
+        return;
+    }
     held_.insert(sc);
+    // A key that may type a character beyond ASCII on the host's layout waits for the end
+    // of the batch of events: the text of such a character replaces it.
+    if (!ctrl && !alt && (key.keysym.sym >= 0x20 && key.keysym.sym < 0x7F)) {
+        pending_key_ = sc;
+        pending_bytes_ = std::move(bytes);
+        return;
+    }
     mailbox_.push_key(std::move(bytes));  // auto-repeat sends the make code again
 }
 
+void Window::send_pending_key() {
+    if (pending_bytes_.empty()) return;
+    mailbox_.push_key(std::move(pending_bytes_));
+    pending_bytes_.clear();
+}
+
+void Window::text_input(const char* text) {
+    // Characters of code page 437 above 7Fh go to the PC by their code, as typed with Alt
+    // and the keypad; ASCII came with its key already; others are dropped.
+    std::string_view rest(text);
+    bool typed = false;
+    while (!rest.empty()) {
+        const auto u = keyboard::decode_utf8(rest);
+        if (!u || u->length == 0) break;
+        rest.remove_prefix(u->length);
+        if (u->code_point < 0x80) continue;
+        if (const auto code = pc::unicode_to_cp437(u->code_point)) {
+            if (!typed && !pending_bytes_.empty()) {
+                // The key that made it types something else on the PC's US layout.
+                held_.erase(pending_key_);
+                swallowed_.insert(pending_key_);
+                pending_bytes_.clear();
+            }
+            mailbox_.push_key(keyboard::alt_keypad_bytes(*code));
+            typed = true;
+        }
+    }
+}
+
 void Window::key_up(const SDL_KeyboardEvent& key) {
+    send_pending_key();  // its make comes before its break
     const SDL_Scancode sc = key.keysym.scancode;
     if (swallowed_.erase(sc)) return;
     if (held_.erase(sc)) mailbox_.push_key(set1_break(sc));

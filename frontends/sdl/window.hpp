@@ -36,6 +36,8 @@ public:
 private:
     void handle(const SDL_Event& ev);
     void key_down(const SDL_KeyboardEvent& key);
+    void text_input(const char* text);
+    void send_pending_key();
     void key_up(const SDL_KeyboardEvent& key);
     void release_held_keys();
     void toggle_fullscreen();
@@ -64,6 +66,8 @@ private:
     bool fullscreen_ = false;
     std::set<SDL_Scancode> held_;       // keys whose make code went to the PC
     std::set<SDL_Scancode> swallowed_;  // host keys down: their repeats and release stay here
+    SDL_Scancode pending_key_ = SDL_SCANCODE_UNKNOWN;  // a make code held back to the batch's end
+    std::vector<std::uint8_t> pending_bytes_;
 };
 
 } // namespace frontends::sdl

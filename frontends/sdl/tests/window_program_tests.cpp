@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 
 #include "frontends/sdl/scaling.hpp"
@@ -310,6 +312,29 @@ TEST_F(WindowForm, AFileThatCannotBeWrittenIsToldInAWindow) {
     EXPECT_NE(run.stderr_text().find("vokapp: ABC.42 could not be written: access denied (run-time error 5)"),
               std::string::npos)
         << run.stderr_text();
+}
+
+// Characters beyond ASCII that code page 437 has reach the form by their code (typed as
+// with Alt and the keypad): "Zoë Café" lands in the file as 5A 6F 89 20 43 61 66 82.
+TEST_F(WindowForm, TypingBeyondAsciiReachesTheFormInCodePage437) {
+    const std::string form = program("vokapp");
+    if (form.empty()) GTEST_SKIP() << "vokapp is not built yet";
+    xtest::Process run({form, "--frontend=sdl", "--exit-at-end"}, dir_, session->name());
+    const unsigned long window = session->find_window("vokapp", 10000);
+    ASSERT_NE(window, 0u) << run.stderr_text();
+    session->focus(window);
+    xtest::sleep_ms(2000);
+    ASSERT_TRUE(session->keys("x"));
+    xtest::sleep_ms(2500);
+    // xdotool types a character that the keyboard map lacks through a spare key code.
+    ASSERT_TRUE(session->keys("shift+z o ediaeresis space shift+c a f eacute Tab shift+a n n Tab 1 9"));
+    std::string tabs;
+    for (int i = 0; i < 41; ++i) tabs += " Tab";
+    ASSERT_TRUE(session->keys(tabs));
+    EXPECT_EQ(run.wait(30000), std::optional<int>(0)) << run.stderr_text();
+    std::ifstream in(dir_ + "/ZOCAF.19", std::ios::binary);
+    const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(file.find("Zo\x89 Caf\x82\r\n"), std::string::npos) << file;
 }
 
 // The renderer path that a desktop with a GPU takes (here through a software GL).
