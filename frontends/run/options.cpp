@@ -105,6 +105,11 @@ RunOptions parse_options(const std::vector<std::string_view>& args, const Progra
             if (!o.max_ms)
                 throw UsageError{"--max-ms: '" + std::string(value) +
                                  "' is not a whole number of milliseconds"};
+        } else if (name == "start-at") {
+            need_value(name, has_value, "MS");
+            o.start_at_ms = parse_ms(value);
+            if (!o.start_at_ms)
+                throw UsageError{"--start-at: '" + std::string(value) + "' is not a whole number of milliseconds"};
         } else if (name == "scale") {
             need_value(name, has_value, "aspect|integer|stretch");
             if (value != "aspect" && value != "integer" && value != "stretch")
@@ -195,6 +200,8 @@ std::string usage_text(const ProgramSpec& program) {
         "                                 {Ctrl-Break} {Ctrl-C}, {wait:MS}, {{ and }} for braces\n"
         "  --max-ms=N                     end the run at N ms of virtual time (exit 124;\n"
         "                                 headless default 600000)\n"
+        "  --start-at=MS                  run the first MS ms at full speed, unseen, then go\n"
+        "                                 on in real time (key script times count from 0)\n"
         "  --dump-screen=PATH[@MS]        write the screen memory (text 4000 bytes, mode 13h\n"
         "                                 64000 bytes) at MS, else when the run ends\n"
         "  --dump-state=PATH[@MS]         write the machine state as JSON\n"

@@ -31,6 +31,7 @@ struct RunOptions {
     FrontendChoice frontend = FrontendChoice::Auto;
     std::vector<ScriptStep> keys;
     std::optional<std::int64_t> max_ms;  // none: the front end's default
+    std::optional<std::int64_t> start_at_ms;  // run this much unseen at full speed first
     std::vector<DumpRequest> dumps;
     std::vector<RecordRequest> records;
     int record_width = 1280;  // videos; 4:3

@@ -19,6 +19,7 @@ RunHost::RunHost(Frontend& frontend, RunOptions& options, std::optional<std::int
       record_width_(options.record_width),
       record_height_(options.record_height) {
     if (max_ms) max_ns_ = *max_ms * 1'000'000;
+    if (options.start_at_ms) start_ns_ = *options.start_at_ms * 1'000'000;
 }
 
 void RunHost::pass_time(pc::Machine& m, std::int64_t until_ns) {
@@ -27,6 +28,9 @@ void RunHost::pass_time(pc::Machine& m, std::int64_t until_ns) {
     frontend_.pump(m);
     if (frontend_.take_record_toggle()) toggle_recording();
     feeder_.feed(m);
+    // Before --start-at the run goes as fast as it can; the front end's clock starts at
+    // its first wait after that.
+    if (until_ns <= start_ns_) return;
     // A real-time front end sleeps to absolute deadlines, so a short step (the end of a
     // retrace, say) may run ahead of the wall clock: the next longer sleep takes it back.
     if (!Pacer::worth_sleeping(m.now_ns(), until_ns)) return;
@@ -34,7 +38,8 @@ void RunHost::pass_time(pc::Machine& m, std::int64_t until_ns) {
 }
 
 void RunHost::frame(pc::Machine& m) {
-    frontend_.present(m);
+    // The frames before --start-at are not shown (a recording keeps them: it is of the run).
+    if (m.now_ns() >= start_ns_) frontend_.present(m);
     recorder_.frame(m);
     if (asked_recorder_) asked_recorder_->frame(m);
     write_dumps(m, RunStatus{}, false);
@@ -49,6 +54,7 @@ std::int64_t RunHost::next_deadline_ns(const pc::Machine& m) {
     for (std::size_t i = 0; i < dumps_.size(); ++i)
         if (!written_[i] && dumps_[i].at_ms) consider(*dumps_[i].at_ms * 1'000'000);
     if (max_ns_) consider(*max_ns_);
+    consider(start_ns_);
     return deadline;
 }
 

@@ -49,6 +49,7 @@ private:
     std::vector<bool> written_;
     ScriptFeeder feeder_;
     std::optional<std::int64_t> max_ns_;
+    std::int64_t start_ns_ = 0;  // --start-at: until then the run is neither paced nor shown
     std::vector<std::string> errors_;
     pc::Image image_;
     Recorder recorder_;

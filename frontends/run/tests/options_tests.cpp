@@ -65,6 +65,7 @@ TEST(Options, DefaultsAndRepeats) {
     EXPECT_TRUE(parse({"-h"}).help);
     EXPECT_TRUE(parse({"--version"}).version);
     EXPECT_TRUE(parse({"--exit-at-end"}).exit_at_end);
+    EXPECT_EQ(parse({"--start-at=20000"}).start_at_ms, 20000);
 }
 
 // --help: every section, each with its second column at one place.
@@ -95,6 +96,8 @@ TEST(Options, RefusesBadCommandLines) {
         {{"-x"}, "unexpected argument '-x'"},
         {{"--version=2"}, "--version takes no value"},
         {{"--exit-at-end=1"}, "--exit-at-end takes no value"},
+        {{"--start-at=soon"}, "--start-at: 'soon' is not a whole number of milliseconds"},
+        {{"--start-at"}, "--start-at needs a value"},
         {{"--screenshot=x.png@abc"}, "'abc' after '@' is not a time"},
         {{"--screenshot=x.jpg"}, "x.jpg: a screenshot is a PNG file"},
         {{"--screenshot=shot"}, "shot: a screenshot is a PNG file"},

@@ -314,6 +314,25 @@ TEST_F(WindowForm, AFileThatCannotBeWrittenIsToldInAWindow) {
         << run.stderr_text();
 }
 
+// --start-at: the first 20 s go by unseen at full speed; the frame at 20 s is the headless one.
+TEST_F(WindowPrograms, StartAtSkipsAheadToTheSameFrame) {
+    const std::string intro = program("vgaintro");
+    if (intro.empty()) GTEST_SKIP() << "vgaintro is not built yet";
+    {
+        xtest::Process headless({intro, "--headless", "--max-ms=20100", "--screenshot=" + dir_ + "/headless.png@20000"},
+                                dir_, session->name());
+        ASSERT_TRUE(headless.wait(30000));
+    }
+    xtest::Process run({intro, "--frontend=sdl", "--start-at=20000", "--max-ms=20300",
+                        "--screenshot=" + dir_ + "/window.png@20000"},
+                       dir_, session->name());
+    EXPECT_EQ(run.wait(30000), std::optional<int>(124)) << run.stderr_text();
+    const auto a = xtest::read_png(dir_ + "/headless.png");
+    const auto b = xtest::read_png(dir_ + "/window.png");
+    ASSERT_TRUE(a && b);
+    EXPECT_TRUE(difference(*a, *b).empty());
+}
+
 // Characters beyond ASCII that code page 437 has reach the form by their code (typed as
 // with Alt and the keypad): "Zoë Café" lands in the file as 5A 6F 89 20 43 61 66 82.
 TEST_F(WindowForm, TypingBeyondAsciiReachesTheFormInCodePage437) {
