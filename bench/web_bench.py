@@ -12,22 +12,13 @@
 
 Usage: bench/web_bench.py [WWW]   (default build/web/www, a Release build)
 """
-import functools
 import gzip
-import http.server
 import os
-import subprocess
 import sys
-import threading
 import time
 
-from selenium import webdriver
-from selenium.webdriver.chrome.service import Service
-
-
-class Quiet(http.server.SimpleHTTPRequestHandler):
-    def log_message(self, *args):
-        pass
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), 'web', 'tests'))
+import chromium  # noqa: E402
 
 
 def chromium_ticks():
@@ -58,16 +49,9 @@ def main():
         print(f'{name:12} {size / 1024:8.1f} KB gzipped')
     print(f'{"page weight":12} {total / 1024:8.1f} KB gzipped (goal: under 600 KB)')
 
-    server = http.server.ThreadingHTTPServer(('127.0.0.1', 0), functools.partial(Quiet, directory=www))
-    threading.Thread(target=server.serve_forever, daemon=True).start()
-    url = f'http://127.0.0.1:{server.server_address[1]}/'
-    options = webdriver.ChromeOptions()
-    options.binary_location = '/usr/bin/chromium'
-    for flag in ('--headless=new', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
-                 '--disable-background-networking', '--disable-component-update', '--disable-sync',
-                 '--window-size=1024,800'):
-        options.add_argument(flag)
-    driver = webdriver.Chrome(service=Service('/usr/bin/chromedriver'), options=options)
+    site = chromium.Site(www)
+    url = site.url
+    driver = chromium.start()
     hz = os.sysconf('SC_CLK_TCK')
     try:
         firsts = []
@@ -95,7 +79,7 @@ def main():
                   f'all chromium processes {used / wall * 100:5.1f}%')
     finally:
         driver.quit()
-        server.shutdown()
+        site.close()
 
 
 if __name__ == '__main__':

@@ -184,24 +184,21 @@ bool enter(int in_fd, int out_fd, std::string_view enter_seq, std::string_view r
     return true;
 }
 
-void set_restore_sequence(std::string_view restore_seq) {
-    // Written whole before it is made visible to the handlers.
-    g.restore_len = 0;
+// Replaces a sequence that a signal handler may write: written whole before it is made
+// visible to the handlers (its length is 0 meanwhile).
+template <class Seq, class Len>
+void replace_seq(Seq& seq, Len& seq_len, std::string_view bytes) {
+    seq_len = 0;
     std::array<char, kSeqCapacity> tmp{};
     std::size_t len = 0;
-    copy_seq(tmp, len, restore_seq);
-    g.restore_seq = tmp;
-    g.restore_len = len;
+    copy_seq(tmp, len, bytes);
+    seq = tmp;
+    seq_len = len;
 }
 
-void set_suspend_sequence(std::string_view suspend_seq) {
-    g.suspend_len = 0;
-    std::array<char, kSeqCapacity> tmp{};
-    std::size_t len = 0;
-    copy_seq(tmp, len, suspend_seq);
-    g.suspend_seq = tmp;
-    g.suspend_len = len;
-}
+void set_restore_sequence(std::string_view restore_seq) { replace_seq(g.restore_seq, g.restore_len, restore_seq); }
+
+void set_suspend_sequence(std::string_view suspend_seq) { replace_seq(g.suspend_seq, g.suspend_len, suspend_seq); }
 
 void restore() noexcept {
     if (!g.raw_on) return;

@@ -6,47 +6,25 @@ Usage: web/tests/browser_tests.py WWW NATIVE_BUILD
   NATIVE_BUILD  a native build with vgaintro, vokapp and packer (build/debug)
 """
 import base64
-import functools
-import http.server
 import json
 import os
 import shutil
 import subprocess
 import sys
 import tempfile
-import threading
 import time
 import unittest
 import urllib.parse
 
-from selenium import webdriver
-from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 
+import chromium
+
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 WWW = NATIVE = None
 FULL_FORM = 'x' + ''.join(f'{answer}{{Tab}}' for answer in ('night owl', 'Ann', '19')) + '{Tab}' * 40
-
-
-class QuietHandler(http.server.SimpleHTTPRequestHandler):
-    def log_message(self, *args):
-        pass
-
-
-class Site:
-    """A static web server on 127.0.0.1 for one directory, on a free port."""
-
-    def __init__(self, directory):
-        handler = functools.partial(QuietHandler, directory=directory)
-        self.server = http.server.ThreadingHTTPServer(('127.0.0.1', 0), handler)
-        self.url = f'http://127.0.0.1:{self.server.server_address[1]}/'
-        threading.Thread(target=self.server.serve_forever, daemon=True).start()
-
-    def close(self):
-        self.server.shutdown()
-        self.server.server_close()
 
 
 def native(program, *args, cwd=None):
@@ -81,15 +59,8 @@ class BrowserTest(unittest.TestCase):
             os.symlink(os.path.join(WWW, name), os.path.join(cls.root, name))
         cls.downloads = os.path.join(cls.root, 'downloads')
         os.mkdir(cls.downloads)
-        cls.site = Site(cls.root)
-        options = webdriver.ChromeOptions()
-        options.binary_location = '/usr/bin/chromium'
-        for flag in ('--headless=new', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
-                     '--disable-background-networking', '--disable-component-update', '--disable-sync',
-                     '--window-size=1024,800'):
-            options.add_argument(flag)
-        options.set_capability('goog:loggingPrefs', {'browser': 'ALL'})
-        cls.driver = webdriver.Chrome(service=Service('/usr/bin/chromedriver'), options=options)
+        cls.site = chromium.Site(cls.root)
+        cls.driver = chromium.start(browser_log=True)
         cls.driver.execute_cdp_cmd('Page.setDownloadBehavior', {'behavior': 'allow', 'downloadPath': cls.downloads})
 
     @classmethod
