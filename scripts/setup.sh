@@ -7,7 +7,7 @@ packages=(
   g++ cmake make pkg-config git
   clang libclang-rt-14-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  libpng-dev libsdl2-dev libncurses-dev zlib1g-dev
+  libpng-dev libimagequant-dev libsdl2-dev libncurses-dev zlib1g-dev
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev ffmpeg
   xvfb xauth xdotool tmux ansilove imagemagick python3
   groff-base man-db desktop-file-utils dpkg-dev

@@ -8,7 +8,8 @@
 // line; 65 a source or an image that breaks a limit or is malformed (as vgaintro --image
 // refuses it); 66 a source or an image that cannot be read; 73 an output that cannot be
 // written. `pack` also warns, with lines "packer: FILE: ..." on stderr and exit status 0, of
-// what packs but shows flaws on the screen.
+// what packs but shows flaws on the screen, and prints on stdout how a picture that it
+// quantised came out.
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -62,9 +63,14 @@ int main(int argc, char** argv) {
                 cpp_path = option.substr(6);
             }
             std::vector<std::string> warnings;
-            const packer::Blocks blocks = packer::pack(argv[2], &warnings);
+            packer::PictureReport report;
+            const packer::Blocks blocks = packer::pack(argv[2], &warnings, &report);
             for (const std::string& w : warnings) std::fprintf(stderr, "packer: %s\n", w.c_str());
             packer::write_blocks(blocks, argv[3]);
+            if (report.quantised)
+                std::printf("%s: picture quantised to %d colours and %d reserved, mean square error %.2f "
+                            "(libimagequant's estimate %.2f)\n",
+                            argv[2], report.colours, report.reserved, report.error, report.quantiser_error);
             if (!cpp_path.empty()) packer::write_output(cpp_path, packer::builtin_source(blocks));
             return 0;
         }

@@ -1,7 +1,9 @@
 #include "tools/packer/pack.hpp"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <sstream>
 
 #include "hostio/hostio.hpp"
@@ -9,6 +11,7 @@
 #include "tools/packer/errors.hpp"
 #include "tools/packer/font_drawings.hpp"
 #include "tools/packer/png_io.hpp"
+#include "tools/packer/quantise.hpp"
 #include "tools/packer/scroll_markup.hpp"
 #include "vgaintro/data/layout.hpp"
 #include "vgaintro/data/validate.hpp"
@@ -145,11 +148,111 @@ bool valid_sizes(const Blocks& b) {
     return b.font.size() == L::font::kSize && b.intro.size() == I::kSize && b.picture.size() == L::picture::kSize;
 }
 
+template <class F>
+auto png_or_fail(F decode) {
+    try {
+        return decode();
+    } catch (const SourceError&) {
+        throw;
+    } catch (const std::exception& e) {
+        fail(e.what());
+    }
+}
+
+// The colours of each reserve, from its strip: the first last - first + 1 pixels of its row.
+std::vector<ReservedColours> read_reserves(const Settings& s, const std::function<std::string(const std::string&)>& source) {
+    std::vector<ReservedColours> out;
+    for (const Reserve& r : s.reserves) {
+        const std::string name = source(r.file);
+        const auto bytes = read_source(name, kMaxPngBytes);
+        RgbaImage strip = png_or_fail([&] { return decode_rgba_png(bytes, name, kMaxPngSide, kMaxPngSide, true); });
+        over_black(strip);
+        const int count = r.last - r.first + 1;
+        const std::string what = "reserve " + std::to_string(r.first) + ".." + std::to_string(r.last);
+        if (r.row >= strip.height)
+            fail(name + ": " + limit_message(what + " row", r.row, "below the strip's height, " + std::to_string(strip.height)));
+        if (strip.width < count)
+            fail(name + ": " + limit_message(what + " strip width", strip.width,
+                                             "at least the " + std::to_string(count) + " colours of the range"));
+        ReservedColours colours{r.first, {}};
+        const std::uint8_t* row = &strip.rgba[static_cast<std::size_t>(r.row) * static_cast<std::size_t>(strip.width) * 4];
+        for (int i = 0; i < count; ++i) colours.colours.push_back({row[i * 4], row[i * 4 + 1], row[i * 4 + 2]});
+        out.push_back(std::move(colours));
+    }
+    return out;
+}
+
+std::string hex_colour(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+    char text[8];
+    std::snprintf(text, sizeof text, "#%02X%02X%02X", r, g, b);
+    return text;
+}
+
+// The picture and its palette into PictureBlock. An indexed picture of 320 x 200 is taken as
+// it is (its palette to 6 bits; reserves are held against it); any other is laid over black,
+// fitted when the settings say so, and quantised around the reserved colours.
+void pack_picture(const Settings& s, const std::function<std::string(const std::string&)>& source, Blocks& b,
+                  PictureReport* report) {
+    const std::string name = source(s.picture);
+    const auto bytes = read_source(name, kMaxPngBytes);
+    const std::vector<ReservedColours> reserved = read_reserves(s, source);
+    const PngHeader header = png_or_fail([&] { return read_png_header(bytes, name); });
+    const bool right_size = header.width == 320 && header.height == 200;
+    if (!right_size && s.fit.empty()) {
+        const bool wide = header.width != 320;
+        fail(name + ": " + limit_message(wide ? "picture width" : "picture height", wide ? header.width : header.height,
+                                         wide ? "exactly 320" : "exactly 200") +
+             " (fit = stretch, contain or cover scales a picture of another size)");
+    }
+    L::Ref p(b.picture.data());
+    std::uint8_t* palette = p.ptr(L::picture::PicturePalette);
+    if (header.indexed && right_size) {
+        const IndexedImage image = png_or_fail([&] { return decode_indexed_png(bytes, name, 320, 200); });
+        for (std::size_t i = 0; i < image.palette.size() && i < 256; ++i) {
+            palette[3 * i] = dac8_to_6(image.palette[i].r);
+            palette[3 * i + 1] = dac8_to_6(image.palette[i].g);
+            palette[3 * i + 2] = dac8_to_6(image.palette[i].b);
+        }
+        for (std::size_t k = 0; k < reserved.size(); ++k)
+            for (std::size_t i = 0; i < reserved[k].colours.size(); ++i) {
+                const std::size_t index = static_cast<std::size_t>(reserved[k].first) + i;
+                const Rgb8 c = reserved[k].colours[i];
+                const Rgb8 have = index < image.palette.size() ? image.palette[index] : Rgb8{};
+                if (dac8_to_6(c.r) != dac8_to_6(have.r) || dac8_to_6(c.g) != dac8_to_6(have.g) || dac8_to_6(c.b) != dac8_to_6(have.b))
+                    fail(name + ": colour " + std::to_string(index) + " of the indexed picture is " +
+                         hex_colour(have.r, have.g, have.b) + " but reserve " + std::to_string(s.reserves[k].first) + ".." +
+                         std::to_string(s.reserves[k].last) + " from " + s.reserves[k].file + " gives " +
+                         hex_colour(c.r, c.g, c.b) + " (an indexed picture keeps its own palette)");
+            }
+        std::copy(image.pixels.begin(), image.pixels.end(), p.ptr(L::picture::PicturePixels));
+        return;
+    }
+    RgbaImage picture = png_or_fail([&] {
+        return right_size ? decode_rgba_png(bytes, name, 320, 200) : decode_rgba_png(bytes, name, kMaxPngSide, kMaxPngSide, true);
+    });
+    over_black(picture);
+    if (!right_size) picture = fit_picture(picture, s.fit, 320, 200);
+    const Quantised q = quantise(picture, reserved, s.dither, name);
+    std::copy(q.palette.begin(), q.palette.end(), palette);
+    std::copy(q.pixels.begin(), q.pixels.end(), p.ptr(L::picture::PicturePixels));
+    if (report) {
+        std::vector<std::uint8_t> shown(q.pixels.size() * 3);
+        for (std::size_t i = 0; i < q.pixels.size(); ++i)
+            for (std::size_t c = 0; c < 3; ++c) shown[i * 3 + c] = pc::dac_to_8bit(q.palette[q.pixels[i] * 3u + c]);
+        report->quantised = true;
+        report->colours = q.colours;
+        for (const ReservedColours& r : reserved) report->reserved += static_cast<int>(r.colours.size());
+        report->quantiser_error = q.quantiser_error;
+        report->remapping_error = q.remapping_error;
+        report->error = mean_square_error(picture, shown);
+    }
+}
+
 } // namespace
 
 void write_output(const std::string& path, const std::string& bytes) { write_bytes(path, bytes.data(), bytes.size()); }
 
-Blocks pack(const std::string& settings_path, std::vector<std::string>* warnings) {
+Blocks pack(const std::string& settings_path, std::vector<std::string>* warnings, PictureReport* report) {
     const fs::path base = fs::path(settings_path).parent_path();
     const Settings s = parse_settings(as_text(read_source(settings_path, kMaxSettingsBytes)), settings_path);
     auto source = [&](const std::string& name) { return (base / name).string(); };
@@ -203,22 +306,7 @@ Blocks pack(const std::string& settings_path, std::vector<std::string>* warnings
     std::copy(s.entry_tiles.begin(), s.entry_tiles.end(), d.ptr(I::EntryTiles));
     std::copy(s.exit_tiles.begin(), s.exit_tiles.end(), d.ptr(I::ExitTiles));
 
-    IndexedImage image;
-    try {
-        image = decode_indexed_png(read_source(source(s.picture), kMaxPngBytes), source(s.picture), 320, 200);
-    } catch (const SourceError&) {
-        throw;
-    } catch (const std::exception& e) {
-        fail(e.what());
-    }
-    L::Ref p(b.picture.data());
-    std::uint8_t* palette = p.ptr(L::picture::PicturePalette);
-    for (std::size_t i = 0; i < image.palette.size() && i < 256; ++i) {
-        palette[3 * i] = dac8_to_6(image.palette[i].r);
-        palette[3 * i + 1] = dac8_to_6(image.palette[i].g);
-        palette[3 * i + 2] = dac8_to_6(image.palette[i].b);
-    }
-    std::copy(image.pixels.begin(), image.pixels.end(), p.ptr(L::picture::PicturePixels));
+    pack_picture(s, source, b, report);
 
     write_start_fields(b, static_cast<std::int16_t>(s.scroll_speed));
     if (auto message = vgaintro::data::check_image(b.font, b.intro, b.picture)) fail(settings_path + ": " + *message);

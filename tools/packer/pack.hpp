@@ -23,11 +23,24 @@ struct Blocks {
 inline constexpr std::size_t kMaxSettingsBytes = 64u << 10;
 inline constexpr std::size_t kMaxScrollTextBytes = 256u << 10;  // 4,000 bytes of text in markup
 
+// What packing a picture that is not an indexed 320 x 200 one did: its quantisation.
+struct PictureReport {
+    bool quantised = false;
+    int colours = 0;   // chosen by the quantiser
+    int reserved = 0;  // held by reserve lines
+    // Mean square errors on libimagequant's scale (quantise.hpp, mean_square_error): the
+    // quantiser's liq_get_quantization_error and liq_get_remapping_error, and the packed
+    // picture as the VGA shows it against the (fitted) source.
+    double quantiser_error = 0, remapping_error = -1, error = 0;
+};
+
 // Reads the settings file and the sources it names, builds the blocks and holds them
 // against every limit of the layout. Throws SourceError. What packs but shows flaws on the
 // screen goes to `warnings`, each "FILE: what" (a glyph that shows columns of a neighbour's
 // drawing, a scroll speed at which glyphs stand further apart than glyph_width).
-Blocks pack(const std::string& settings_path, std::vector<std::string>* warnings = nullptr);
+// With `report`, also says how a picture was quantised.
+Blocks pack(const std::string& settings_path, std::vector<std::string>* warnings = nullptr,
+            PictureReport* report = nullptr);
 
 // Reads font.bin, introdata.bin and picture.bin from dir. Throws SourceError.
 Blocks read_blocks(const std::string& dir);

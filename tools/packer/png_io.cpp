@@ -4,6 +4,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
@@ -47,7 +48,85 @@ std::string limit(const char* what, png_uint_32 value, int wanted) {
            std::to_string(wanted);
 }
 
+std::string at_most_limit(const char* what, png_uint_32 value, int wanted) {
+    return std::string("picture ") + what + " = " + std::to_string(value) + " breaks the limit: at most " +
+           std::to_string(wanted);
+}
+
+// A read struct whose allocations are bounded, as for decode_indexed_png.
+png_structp bounded_read_struct(const std::string& name) {
+    png_structp png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, nullptr, png_fail, png_warn, nullptr,
+                                               bounded_malloc, plain_free);
+    if (!png) throw std::runtime_error(name + ": out of memory");
+    png_set_chunk_malloc_max(png, kMaxPngBytes);
+    return png;
+}
+
 } // namespace
+
+PngHeader read_png_header(std::span<const std::uint8_t> bytes, const std::string& name) {
+    if (bytes.size() < 8 || png_sig_cmp(bytes.data(), 0, 8) != 0) throw std::runtime_error(name + ": not a PNG file");
+    png_structp png = bounded_read_struct(name);
+    png_infop info = png_create_info_struct(png);
+    MemoryReader reader{bytes};
+    PngHeader header;
+    try {
+        if (!info) throw std::runtime_error("out of memory");
+        png_set_read_fn(png, &reader, read_from_memory);
+        png_read_info(png, info);
+        header.width = static_cast<int>(std::min<png_uint_32>(png_get_image_width(png, info), 1u << 30));
+        header.height = static_cast<int>(std::min<png_uint_32>(png_get_image_height(png, info), 1u << 30));
+        header.indexed = png_get_color_type(png, info) == PNG_COLOR_TYPE_PALETTE;
+    } catch (const std::exception& e) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        throw std::runtime_error(name + ": " + e.what());
+    }
+    png_destroy_read_struct(&png, &info, nullptr);
+    return header;
+}
+
+RgbaImage decode_rgba_png(std::span<const std::uint8_t> bytes, const std::string& name, int width, int height,
+                          bool at_most) {
+    if (bytes.size() < 8 || png_sig_cmp(bytes.data(), 0, 8) != 0) throw std::runtime_error(name + ": not a PNG file");
+    png_structp png = bounded_read_struct(name);
+    png_infop info = png_create_info_struct(png);
+    RgbaImage image;
+    MemoryReader reader{bytes};
+    try {
+        if (!info) throw std::runtime_error("out of memory");
+        png_set_read_fn(png, &reader, read_from_memory);
+        png_read_info(png, info);
+        const png_uint_32 w = png_get_image_width(png, info), h = png_get_image_height(png, info);
+        if (at_most) {
+            if (w > static_cast<png_uint_32>(width)) throw std::runtime_error(at_most_limit("width", w, width));
+            if (h > static_cast<png_uint_32>(height)) throw std::runtime_error(at_most_limit("height", h, height));
+        } else {
+            if (w != static_cast<png_uint_32>(width)) throw std::runtime_error(limit("width", w, width));
+            if (h != static_cast<png_uint_32>(height)) throw std::runtime_error(limit("height", h, height));
+        }
+        image.width = static_cast<int>(w);
+        image.height = static_cast<int>(h);
+        // Every colour type and depth to 8-bit RGBA.
+        png_set_expand(png);
+        png_set_strip_16(png);
+        png_set_gray_to_rgb(png);
+        png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
+        png_set_interlace_handling(png);
+        png_read_update_info(png, info);
+        const std::size_t stride = static_cast<std::size_t>(image.width) * 4;
+        if (png_get_rowbytes(png, info) != stride) throw std::runtime_error("unexpected row size after expanding");
+        image.rgba.resize(stride * static_cast<std::size_t>(image.height));
+        std::vector<png_bytep> rows(static_cast<std::size_t>(image.height));
+        for (std::size_t y = 0; y < rows.size(); ++y) rows[y] = image.rgba.data() + y * stride;
+        png_read_image(png, rows.data());
+        png_read_end(png, nullptr);
+    } catch (const std::exception& e) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        throw std::runtime_error(name + ": " + e.what());
+    }
+    png_destroy_read_struct(&png, &info, nullptr);
+    return image;
+}
 
 IndexedImage decode_indexed_png(std::span<const std::uint8_t> bytes, const std::string& name, int width, int height) {
     if (bytes.size() < 8 || png_sig_cmp(bytes.data(), 0, 8) != 0) throw std::runtime_error(name + ": not a PNG file");
@@ -139,6 +218,44 @@ void write_indexed_png(const std::string& path, const IndexedImage& image) {
     std::vector<std::uint8_t> bytes;
     try {
         bytes = encode_indexed_png(image);
+    } catch (const std::exception& e) {
+        throw std::runtime_error(path + ": " + e.what());
+    }
+    std::string error;
+    if (!hostio::write_file(path, bytes.data(), bytes.size(), error)) throw std::runtime_error(error);
+}
+
+std::vector<std::uint8_t> encode_rgba_png(const RgbaImage& image, bool alpha) {
+    if (image.width < 1 || image.height < 1 ||
+        image.rgba.size() != static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4)
+        throw std::runtime_error("the pixels do not match the width and height");
+    std::vector<std::uint8_t> out;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, png_fail, png_warn);
+    if (!png) throw std::runtime_error("out of memory");
+    png_infop info = png_create_info_struct(png);
+    try {
+        if (!info) throw std::runtime_error("out of memory");
+        png_set_write_fn(png, &out, write_to_memory, flush_memory);
+        png_set_IHDR(png, info, static_cast<png_uint_32>(image.width), static_cast<png_uint_32>(image.height), 8,
+                     alpha ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                     PNG_FILTER_TYPE_DEFAULT);
+        png_write_info(png, info);
+        if (!alpha) png_set_filler(png, 0, PNG_FILLER_AFTER);  // rows are given as RGBA
+        for (int y = 0; y < image.height; ++y)
+            png_write_row(png, image.rgba.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) * 4);
+        png_write_end(png, nullptr);
+    } catch (...) {
+        png_destroy_write_struct(&png, &info);
+        throw;
+    }
+    png_destroy_write_struct(&png, &info);
+    return out;
+}
+
+void write_rgba_png(const std::string& path, const RgbaImage& image, bool alpha) {
+    std::vector<std::uint8_t> bytes;
+    try {
+        bytes = encode_rgba_png(image, alpha);
     } catch (const std::exception& e) {
         throw std::runtime_error(path + ": " + e.what());
     }

@@ -21,6 +21,22 @@ struct IndexedImage {
     std::vector<std::uint8_t> pixels;  // width * height indices, row by row
 };
 
+// Any PNG decoded to 8-bit RGBA, row by row, 4 bytes a pixel.
+struct RgbaImage {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgba;
+};
+
+// What a PNG's header declares, read before any row is decoded.
+struct PngHeader {
+    int width = 0, height = 0;
+    bool indexed = false;  // a palette image
+};
+
+// The largest picture decoded to RGBA (before it is fitted to 320 x 200): 16 MB of pixels.
+inline constexpr int kMaxPngSide = 2048;
+
 // The largest PNG file read: a 320 x 200 indexed picture is at most about 70 KB, the rest
 // is room for ancillary chunks (text, colour profiles) that editors add.
 inline constexpr std::size_t kMaxPngBytes = 4u << 20;
@@ -29,6 +45,13 @@ inline constexpr std::size_t kMaxPngBytes = 4u << 20;
 // checked on the header, before any row is decoded. Throws std::runtime_error with
 // "NAME: reason".
 IndexedImage decode_indexed_png(std::span<const std::uint8_t> bytes, const std::string& name, int width, int height);
+// Throws std::runtime_error with "NAME: reason" when bytes do not hold a PNG header.
+PngHeader read_png_header(std::span<const std::uint8_t> bytes, const std::string& name);
+// Decodes a PNG of any colour type and bit depth to 8-bit RGBA (opaque where it has no
+// alpha). Its declared size is checked on the header: exactly width x height, or with
+// at_most, at most that. Throws std::runtime_error with "NAME: reason".
+RgbaImage decode_rgba_png(std::span<const std::uint8_t> bytes, const std::string& name, int width, int height,
+                          bool at_most = false);
 // Reads a 320 x 200 indexed PNG (at most kMaxPngBytes, a regular file: never a pipe).
 IndexedImage read_indexed_png(const std::string& path);
 
@@ -36,6 +59,9 @@ IndexedImage read_indexed_png(const std::string& path);
 // (hostio::write_file). Throw std::runtime_error with the path and the reason.
 std::vector<std::uint8_t> encode_indexed_png(const IndexedImage& image);
 void write_indexed_png(const std::string& path, const IndexedImage& image);
+// Encodes an 8-bit RGB PNG, or RGBA with alpha; writes it as write_indexed_png does.
+std::vector<std::uint8_t> encode_rgba_png(const RgbaImage& image, bool alpha);
+void write_rgba_png(const std::string& path, const RgbaImage& image, bool alpha);
 
 // An 8-bit PNG level to the VGA DAC's 6 bits as round(v * 63 / 255): the inverse of
 // pc::dac_to_8bit, so that every 6-bit level survives the round trip.

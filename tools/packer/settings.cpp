@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cctype>
+#include <charconv>
 #include <map>
 #include <sstream>
 #include <vector>
@@ -102,6 +103,36 @@ public:
         return value.substr(1, value.size() - 2);
     }
 
+    // 0..1 as a decimal fraction ("0", "0.5", "1").
+    double fraction(const std::string& value, const std::string& field) {
+        double v = 0;
+        const char* end = value.data() + value.size();
+        const auto [stop, err] = std::from_chars(value.data(), end, v);
+        if (value.empty() || err != std::errc() || stop != end)
+            fail_at(file_, line, field + ": \"" + value + "\" is not a number");
+        if (!(v >= 0 && v <= 1)) fail_at(file_, line, field + " = " + value + " breaks the limit: 0 to 1");
+        return v;
+    }
+
+    // FIRST..LAST from FILE [row N]
+    Reserve reserve(const std::string& value) {
+        std::istringstream in(value);
+        std::string range, from, file, row_word, row_value, rest;
+        in >> range >> from >> file >> row_word >> row_value >> rest;
+        const auto dots = range.find("..");
+        if (dots == std::string::npos || from != "from" || file.empty() || !rest.empty() ||
+            (!row_word.empty() && (row_word != "row" || row_value.empty())))
+            fail_at(file_, line, "reserve: write FIRST..LAST from FILE.png (or ... row N)");
+        Reserve r;
+        r.first = static_cast<int>(number(range.substr(0, dots), 0, 255, "reserve first index"));
+        r.last = static_cast<int>(number(range.substr(dots + 2), 0, 255, "reserve last index"));
+        if (r.last < r.first)
+            fail_at(file_, line, limit_message("reserve last index", r.last, "at least the first, " + std::to_string(r.first)));
+        r.file = file;
+        if (!row_word.empty()) r.row = static_cast<int>(number(row_value, 0, 65535, "reserve row"));
+        return r;
+    }
+
     [[noreturn]] void error(const std::string& message) { fail_at(file_, line, message); }
 
 private:
@@ -143,7 +174,7 @@ Settings parse_settings(const std::string& text, const std::string& file_name) {
                 p.error(key + ": the list needs a closing ]");
             }
         }
-        if (seen[key]) p.error(key + " is given twice");
+        if (seen[key] && key != "reserve") p.error(key + " is given twice");
         seen[key] = true;
         if (key == "picture") s.picture = value;
         else if (key == "font") s.font = value;
@@ -173,7 +204,19 @@ Settings parse_settings(const std::string& text, const std::string& file_name) {
         else if (key == "window_offset") s.window_offset = p.number(value, 0, 65535, "ScrollWindowOffset");
         else if (key == "entry_tiles") s.entry_tiles = p.tiles(value, "EntryTiles");
         else if (key == "exit_tiles") s.exit_tiles = p.tiles(value, "ExitTiles");
-        else p.error("unknown setting \"" + key + "\"");
+        else if (key == "dither") s.dither = p.fraction(value, "dither");
+        else if (key == "fit") {
+            if (value != "stretch" && value != "contain" && value != "cover")
+                p.error("fit: \"" + value + "\" (stretch, contain or cover)");
+            s.fit = value;
+        } else if (key == "reserve") {
+            const Reserve r = p.reserve(value);
+            for (const Reserve& other : s.reserves)
+                if (r.first <= other.last && other.first <= r.last)
+                    p.error("reserve " + std::to_string(r.first) + ".." + std::to_string(r.last) + " overlaps reserve " +
+                            std::to_string(other.first) + ".." + std::to_string(other.last));
+            s.reserves.push_back(r);
+        } else p.error("unknown setting \"" + key + "\"");
     }
     return s;
 }

@@ -2,7 +2,13 @@
 // The settings file of an intro: `key = value` lines, '#' starts a comment line. It names the
 // other sources (paths relative to the settings file) and holds every stored setting.
 //
-//   picture = picture.png        indexed 320x200 PNG; its palette is taken to 6 bits
+//   picture = picture.png        320x200 PNG: an indexed one keeps its palette (taken to 6
+//                                bits); a truecolour or greyscale one is quantised
+//   dither = 1                   0..1: how much a quantised picture is dithered
+//   fit = stretch                stretch | contain | cover: scale a picture of another size
+//   reserve = 121..152 from strip.png [row N]
+//                                palette indices 121 to 152 hold the first 32 pixels of row
+//                                N (0) of strip.png, in order; may be given more than once
 //   font = font.txt              glyph drawings (font_drawings.hpp)
 //   text = scroll.txt            scroll text with markup (scroll_markup.hpp)
 //   text_encoding = utf-8        utf-8 or cp437
@@ -23,6 +29,7 @@
 // Effects may also be given as their stored numbers (0..255).
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "tools/packer/tile_orders.hpp"
 
@@ -31,6 +38,16 @@ namespace packer {
 // 23 line breaks (LF CR) that move the cursor below the first 23 rows of the end screen, then
 // "$$$$": DOS prints the message up to its first "$".
 std::string default_end_message();
+
+// Palette indices first..last that hold colours given in a strip picture, in order: the
+// ranges the scroll text cycles, and colours the font names.
+struct Reserve {
+    int first = 0, last = 0;
+    std::string file;
+    int row = 0;
+
+    bool operator==(const Reserve&) const = default;
+};
 
 struct Settings {
     std::string picture = "picture.png";
@@ -46,6 +63,9 @@ struct Settings {
     long fade_out_steps = 64, fade_in_steps = 64;
     long scroll_height = 31, glyph_width = 17, scroll_speed = 3, window_offset = 0;
     TileOrder entry_tiles{}, exit_tiles{};
+    double dither = 1.0;        // dithering of a quantised picture, 0 (none) to 1 (full)
+    std::string fit;            // "" (refuse another size), stretch, contain or cover
+    std::vector<Reserve> reserves;
 
     bool operator==(const Settings&) const = default;
 };
