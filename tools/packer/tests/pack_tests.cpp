@@ -124,6 +124,10 @@ TEST(Pack, ShippedAndShowcaseSourcesRoundTrip) {
 
         Settings original = parse_settings(testsupport::read_file(sources / "settings.txt"), "original");
         original.font = "font.txt";  // the showcase shares the shipped font; unpacked, it lies beside
+        // Unpacked, the picture is indexed: the settings that quantise a truecolour one stay behind.
+        original.reserves.clear();
+        original.dither = Settings{}.dither;
+        original.fit.clear();
         EXPECT_EQ(parse_settings(testsupport::read_file(unpacked / "settings.txt"), "unpacked"), original) << image;
         EXPECT_EQ(testsupport::read_file(unpacked / "scroll.txt"), testsupport::read_file(sources / "scroll.txt")) << image;
         EXPECT_EQ(testsupport::read_file(unpacked / "end.bin"), testsupport::read_file(sources / "end.bin")) << image;

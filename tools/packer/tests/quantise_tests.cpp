@@ -363,5 +363,43 @@ TEST(PackQuantised, ReserveAndSettingRefusals) {
     EXPECT_EQ(refusal([&] { pack(dir.settings()); }), "(packed)");
 }
 
+// The showcase gives its picture in truecolour and its cycling ranges (and the font's colours)
+// as reserve lines from a palette strip: every pixel shows its own colour taken to 6 bits, the
+// reserved indices hold the strip's colours, and each pixel painted in one of them has its
+// index, so the codes of the scroll text rotate and copy the same pixels' colours.
+TEST(PackShowcase, TruecolourPictureKeepsItsCyclingIndices) {
+    const fs::path showcase = testing::source_dir() / "vgaintro/showcase";
+    const std::string strip_text = testsupport::read_file(showcase / "palette-strip.png");
+    const std::string picture_text = testsupport::read_file(showcase / "picture.png");
+    const auto bytes = [](const std::string& s) { return std::span(reinterpret_cast<const std::uint8_t*>(s.data()), s.size()); };
+    ASSERT_FALSE(read_png_header(bytes(picture_text), "picture.png").indexed);
+    const RgbaImage picture = decode_rgba_png(bytes(picture_text), "picture.png", 320, 200);
+    const RgbaImage strip = decode_rgba_png(bytes(strip_text), "palette-strip.png", 41, 5);
+    for (const char* settings : {"settings.txt", "settings-tiles.txt"}) {
+        const Packed p = packed_picture(pack((showcase / settings).string()));
+        std::map<std::uint32_t, int> reserved;
+        const int ranges[5][2] = {{0, 40}, {73, 104}, {105, 120}, {121, 136}, {137, 152}};
+        for (int row = 0; row < 5; ++row)
+            for (int i = ranges[row][0]; i <= ranges[row][1]; ++i) {
+                const std::uint8_t* c = &strip.rgba[static_cast<std::size_t>(row * 41 + i - ranges[row][0]) * 4];
+                for (int k = 0; k < 3; ++k) ASSERT_EQ(p.palette[static_cast<std::size_t>(i * 3 + k)], dac8_to_6(c[k])) << settings << " " << i;
+                reserved.emplace(static_cast<std::uint32_t>(c[0] << 16 | c[1] << 8 | c[2]), i);
+            }
+        ASSERT_EQ(reserved.size(), 121u) << "each reserved index has a colour of its own";
+        int cycling = 0;
+        for (std::size_t i = 0; i < p.pixels.size(); ++i) {
+            const std::uint8_t* c = &picture.rgba[i * 4];
+            for (std::size_t k = 0; k < 3; ++k) ASSERT_EQ(p.palette[p.pixels[i] * 3u + k], dac8_to_6(c[k])) << settings << " pixel " << i;
+            const auto it = reserved.find(static_cast<std::uint32_t>(c[0] << 16 | c[1] << 8 | c[2]));
+            ASSERT_EQ(p.pixels[i], it == reserved.end() ? p.pixels[i] : it->second) << settings << " pixel " << i;
+            if (it == reserved.end()) {
+                ASSERT_TRUE(p.pixels[i] > 40 && (p.pixels[i] < 73 || p.pixels[i] > 152)) << i;
+            }
+            cycling += p.pixels[i] >= 73 && p.pixels[i] <= 152;
+        }
+        EXPECT_GT(cycling, 5000) << "the aurora, the waterfall, the river and the fire";
+    }
+}
+
 } // namespace
 } // namespace packer

@@ -17,6 +17,19 @@ TEST(Settings, NamesAndNumbersMeanTheSameStoredValues) {
     EXPECT_EQ(parse_settings("\xEF\xBB\xBFscroll_speed = 5", "s").scroll_speed, 5);  // byte order mark
 }
 
+TEST(Settings, QuantisingSettings) {
+    const Settings s = parse_settings("dither = 0.25\nfit = cover\nreserve = 121..152 from water.png\n"
+                                      "reserve = 0x10..0x10 from strip.png row 3  # one colour\n",
+                                      "s.txt");
+    EXPECT_EQ(s.dither, 0.25);
+    EXPECT_EQ(s.fit, "cover");
+    EXPECT_EQ(s.reserves, (std::vector<Reserve>{{121, 152, "water.png", 0}, {16, 16, "strip.png", 3}}));
+    const Settings plain = parse_settings("", "s.txt");
+    EXPECT_EQ(plain.dither, 1.0);
+    EXPECT_EQ(plain.fit, "");
+    EXPECT_TRUE(plain.reserves.empty());
+}
+
 TEST(Settings, FormattedSettingsReadBackEqual) {
     Settings s;
     s.ident = "# not a comment";

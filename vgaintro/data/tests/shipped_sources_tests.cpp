@@ -46,11 +46,19 @@ TEST(ShippedSources, PictureAndFontAreWhatTheGeneratorDraws) {
     EXPECT_EQ(drawn.palette.size(), committed.palette.size());
     EXPECT_EQ(read_file(out / "font.txt"), read_file(data / "font.txt"));
 
-    const std::string showcase = std::string("'") + tool.string() + "' showcase '" + (out / "showcase.png").string() + "'";
+    // The showcase: a truecolour picture and the palette strip of its reserved colours.
+    const std::string showcase = std::string("'") + tool.string() + "' showcase '" + (out / "showcase.png").string() + "' '" +
+                                 (out / "strip.png").string() + "'";
     ASSERT_EQ(std::system(showcase.c_str()), 0) << showcase;
-    const fs::path committed_showcase = from_env("VOK_SOURCE_DIR") / "vgaintro/showcase/picture.png";
-    EXPECT_EQ(packer::read_indexed_png((out / "showcase.png").string()).pixels,
-              packer::read_indexed_png(committed_showcase.string()).pixels);
+    const fs::path committed_showcase = from_env("VOK_SOURCE_DIR") / "vgaintro/showcase";
+    for (const auto& [drawn_file, committed_file] : {std::pair{"showcase.png", "picture.png"}, std::pair{"strip.png", "palette-strip.png"}}) {
+        const auto drawn_bytes = read_file(out / drawn_file), committed_bytes = read_file(committed_showcase / committed_file);
+        const auto bytes = [](const std::string& s) { return std::span(reinterpret_cast<const std::uint8_t*>(s.data()), s.size()); };
+        const packer::PngHeader header = packer::read_png_header(bytes(committed_bytes), committed_file);
+        EXPECT_EQ(packer::decode_rgba_png(bytes(drawn_bytes), drawn_file, header.width, header.height).rgba,
+                  packer::decode_rgba_png(bytes(committed_bytes), committed_file, header.width, header.height).rgba)
+            << committed_file;
+    }
 }
 
 } // namespace
