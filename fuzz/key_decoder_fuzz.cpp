@@ -71,8 +71,10 @@ struct Rng {
 
 void check_keys(const std::vector<KeyEvent>& keys) {
     for (const KeyEvent& k : keys) {
-        fuzz::require(k.key <= Key::CtrlBreak, "a known key");
+        fuzz::require(k.key <= Key::Code, "a known key");
         if (k.key == Key::Char) fuzz::require(k.ch >= 0x20 && k.ch <= 0x7E, "a character key is printable ASCII");
+        if (k.key == Key::Code)
+            fuzz::require(static_cast<unsigned char>(k.ch) >= 0x80, "a character by its code lies above 7Fh");
         fuzz::require(!frontends::term::set1_bytes(k).empty(), "every key has scan codes");
     }
 }
