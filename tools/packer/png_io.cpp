@@ -185,11 +185,13 @@ IndexedImage read_indexed_png(const std::string& path) {
     return decode_indexed_png(bytes, path, 320, 200);
 }
 
-std::vector<std::uint8_t> encode_indexed_png(const IndexedImage& image) {
-    if (image.palette.empty() || image.palette.size() > 256) throw std::runtime_error("a palette needs 1 to 256 colours");
-    if (image.width < 1 || image.height < 1 ||
-        image.pixels.size() != static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height))
-        throw std::runtime_error("the pixels do not match the width and height");
+namespace {
+
+// One PNG of 8-bit samples in memory: the header (and palette, if given), then each row
+// that row(y) points at.
+template <class Row>
+std::vector<std::uint8_t> encode_png(int width, int height, int colour_type, const std::vector<png_color>* palette,
+                                     bool filler, Row row) {
     std::vector<std::uint8_t> out;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, png_fail, png_warn);
     if (!png) throw std::runtime_error("out of memory");
@@ -197,14 +199,12 @@ std::vector<std::uint8_t> encode_indexed_png(const IndexedImage& image) {
     try {
         if (!info) throw std::runtime_error("out of memory");
         png_set_write_fn(png, &out, write_to_memory, flush_memory);
-        png_set_IHDR(png, info, static_cast<png_uint_32>(image.width), static_cast<png_uint_32>(image.height), 8,
-                     PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-        std::vector<png_color> colours;
-        for (const Rgb8& c : image.palette) colours.push_back({c.r, c.g, c.b});
-        png_set_PLTE(png, info, colours.data(), static_cast<int>(colours.size()));
+        png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, colour_type,
+                     PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        if (palette) png_set_PLTE(png, info, palette->data(), static_cast<int>(palette->size()));
         png_write_info(png, info);
-        for (int y = 0; y < image.height; ++y)
-            png_write_row(png, image.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width));
+        if (filler) png_set_filler(png, 0, PNG_FILLER_AFTER);  // rows are given as RGBA
+        for (int y = 0; y < height; ++y) png_write_row(png, row(y));
         png_write_end(png, nullptr);
     } catch (...) {
         png_destroy_write_struct(&png, &info);
@@ -214,53 +214,49 @@ std::vector<std::uint8_t> encode_indexed_png(const IndexedImage& image) {
     return out;
 }
 
-void write_indexed_png(const std::string& path, const IndexedImage& image) {
+// Encodes and writes whole, naming the path in any failure.
+template <class Encode>
+void write_png_file(const std::string& path, Encode encode) {
     std::vector<std::uint8_t> bytes;
     try {
-        bytes = encode_indexed_png(image);
+        bytes = encode();
     } catch (const std::exception& e) {
         throw std::runtime_error(path + ": " + e.what());
     }
     std::string error;
     if (!hostio::write_file(path, bytes.data(), bytes.size(), error)) throw std::runtime_error(error);
+}
+
+} // namespace
+
+std::vector<std::uint8_t> encode_indexed_png(const IndexedImage& image) {
+    if (image.palette.empty() || image.palette.size() > 256) throw std::runtime_error("a palette needs 1 to 256 colours");
+    if (image.width < 1 || image.height < 1 ||
+        image.pixels.size() != static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height))
+        throw std::runtime_error("the pixels do not match the width and height");
+    std::vector<png_color> colours;
+    for (const Rgb8& c : image.palette) colours.push_back({c.r, c.g, c.b});
+    return encode_png(image.width, image.height, PNG_COLOR_TYPE_PALETTE, &colours, false, [&](int y) {
+        return image.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width);
+    });
+}
+
+void write_indexed_png(const std::string& path, const IndexedImage& image) {
+    write_png_file(path, [&] { return encode_indexed_png(image); });
 }
 
 std::vector<std::uint8_t> encode_rgba_png(const RgbaImage& image, bool alpha) {
     if (image.width < 1 || image.height < 1 ||
         image.rgba.size() != static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4)
         throw std::runtime_error("the pixels do not match the width and height");
-    std::vector<std::uint8_t> out;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, png_fail, png_warn);
-    if (!png) throw std::runtime_error("out of memory");
-    png_infop info = png_create_info_struct(png);
-    try {
-        if (!info) throw std::runtime_error("out of memory");
-        png_set_write_fn(png, &out, write_to_memory, flush_memory);
-        png_set_IHDR(png, info, static_cast<png_uint_32>(image.width), static_cast<png_uint_32>(image.height), 8,
-                     alpha ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                     PNG_FILTER_TYPE_DEFAULT);
-        png_write_info(png, info);
-        if (!alpha) png_set_filler(png, 0, PNG_FILLER_AFTER);  // rows are given as RGBA
-        for (int y = 0; y < image.height; ++y)
-            png_write_row(png, image.rgba.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) * 4);
-        png_write_end(png, nullptr);
-    } catch (...) {
-        png_destroy_write_struct(&png, &info);
-        throw;
-    }
-    png_destroy_write_struct(&png, &info);
-    return out;
+    return encode_png(image.width, image.height, alpha ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB, nullptr, !alpha,
+                      [&](int y) {
+                          return image.rgba.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) * 4;
+                      });
 }
 
 void write_rgba_png(const std::string& path, const RgbaImage& image, bool alpha) {
-    std::vector<std::uint8_t> bytes;
-    try {
-        bytes = encode_rgba_png(image, alpha);
-    } catch (const std::exception& e) {
-        throw std::runtime_error(path + ": " + e.what());
-    }
-    std::string error;
-    if (!hostio::write_file(path, bytes.data(), bytes.size(), error)) throw std::runtime_error(error);
+    write_png_file(path, [&] { return encode_rgba_png(image, alpha); });
 }
 
 } // namespace packer
