@@ -275,8 +275,10 @@ private:
         std::swap(shown_, pending_);
     }
 
-    // indices_ from the global table; false if a colour of the box is not in it.
-    bool index_with_global(const Box& box) {
+    // indices_ of the box's pixels through index_of(colour); false as soon as it gives none.
+    // Runs of one colour ask once.
+    template <class IndexOf>
+    bool index_box(const Box& box, IndexOf index_of) {
         indices_.clear();
         std::uint32_t last = 0xFFFFFFFFu;
         int index = 0;
@@ -284,7 +286,7 @@ private:
             const std::uint32_t* row = pending_.data() + static_cast<std::size_t>(y) * kWidth;
             for (int x = box.x0; x < box.x1; ++x) {
                 if (row[x] != last) {
-                    index = global_.find(row[x]);
+                    index = index_of(row[x]);
                     if (index < 0) return false;
                     last = row[x];
                 }
@@ -294,23 +296,16 @@ private:
         return true;
     }
 
+    // indices_ from the global table; false if a colour of the box is not in it.
+    bool index_with_global(const Box& box) {
+        return index_box(box, [&](std::uint32_t colour) { return global_.find(colour); });
+    }
+
     // local_ of the box's colours and indices_ into it.
     void colours_of(const Box& box) {
         local_.clear();
-        indices_.clear();
-        std::uint32_t last = 0xFFFFFFFFu;
-        int index = 0;
-        for (int y = box.y0; y < box.y1; ++y) {
-            const std::uint32_t* row = pending_.data() + static_cast<std::size_t>(y) * kWidth;
-            for (int x = box.x0; x < box.x1; ++x) {
-                if (row[x] != last) {
-                    index = local_.insert(row[x]);
-                    if (index < 0) file_.fail("a picture of more than 256 colours, which a GIF frame cannot hold");
-                    last = row[x];
-                }
-                indices_.push_back(static_cast<std::uint8_t>(index));
-            }
-        }
+        if (!index_box(box, [&](std::uint32_t colour) { return local_.insert(colour); }))
+            file_.fail("a picture of more than 256 colours, which a GIF frame cannot hold");
     }
 
     AnimationFile file_;

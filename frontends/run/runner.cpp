@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <optional>
 
 #include "frontends/run/options.hpp"
 #include "frontends/run/run_host.hpp"
@@ -41,6 +42,22 @@ Outcome run_program(const ProgramSpec& program) {
     }
 }
 
+// Runs a step before the run; a refusal becomes its message on standard error and the exit
+// code to end with.
+template <class Step>
+std::optional<int> before_the_run(const ProgramSpec& program, Step step) {
+    try {
+        step();
+        return std::nullopt;
+    } catch (const UsageError& e) {
+        complain(program, e.message);
+        return kExitUsage;
+    } catch (const StartupError& e) {
+        complain(program, e.message);
+        return e.exit_code;
+    }
+}
+
 } // namespace
 
 int run_with(int argc, char** argv, const ProgramSpec& program, const FrontendMaker& make) {
@@ -50,40 +67,26 @@ int run_with(int argc, char** argv, const ProgramSpec& program, const FrontendMa
     std::signal(SIGPIPE, SIG_IGN);
     const std::vector<std::string_view> args(argv + 1, argv + argc);
     RunOptions options;
-    FrontendChoice choice = FrontendChoice::Headless;
-    try {
-        options = parse_options(args, program);
-        if (options.help || options.version) {
-            std::fputs((options.help ? usage_text(program) : version_text(program)).c_str(), stdout);
-            return 0;
-        }
-        check_dump_paths(options);
-        choice = options.frontend;
-    } catch (const UsageError& e) {
-        complain(program, e.message);
-        return kExitUsage;
-    } catch (const StartupError& e) {
-        complain(program, e.message);
-        return e.exit_code;
+    if (const auto refused = before_the_run(program, [&] { options = parse_options(args, program); }))
+        return *refused;
+    if (options.help || options.version) {
+        std::fputs((options.help ? usage_text(program) : version_text(program)).c_str(), stdout);
+        return 0;
     }
+    if (const auto refused = before_the_run(program, [&] { check_dump_paths(options); })) return *refused;
 
     std::unique_ptr<Frontend> frontend;
     pc::Machine machine;
     pc::Machine::Binding binding(machine);
     // The PC stands at the DOS prompt on which the program's name has just been typed.
     pc::type_command(machine, program.name);
-    try {
-        if (program.prepare) program.prepare();
-        frontend = make(choice, FrontendConfig{program.name, program.close_action, options.scale_mode,
-                                               options.exit_at_end});
-        frontend->open(machine);
-    } catch (const UsageError& e) {
-        complain(program, e.message);
-        return kExitUsage;
-    } catch (const StartupError& e) {
-        complain(program, e.message);
-        return e.exit_code;
-    }
+    if (const auto refused = before_the_run(program, [&] {
+            if (program.prepare) program.prepare();
+            frontend = make(options.frontend, FrontendConfig{program.name, program.close_action, options.scale_mode,
+                                                             options.exit_at_end});
+            frontend->open(machine);
+        }))
+        return *refused;
 
     std::optional<std::int64_t> max_ms = options.max_ms;
     if (!max_ms && !frontend->realtime()) max_ms = kHeadlessDefaultMaxMs;

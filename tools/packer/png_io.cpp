@@ -53,7 +53,7 @@ std::string at_most_limit(const char* what, png_uint_32 value, int wanted) {
            std::to_string(wanted);
 }
 
-// A read struct whose allocations are bounded, as for decode_indexed_png.
+// A read struct whose allocations are bounded.
 png_structp bounded_read_struct(const std::string& name) {
     png_structp png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, nullptr, png_fail, png_warn, nullptr,
                                                bounded_malloc, plain_free);
@@ -62,40 +62,54 @@ png_structp bounded_read_struct(const std::string& name) {
     return png;
 }
 
-} // namespace
-
-PngHeader read_png_header(std::span<const std::uint8_t> bytes, const std::string& name) {
+// Reads a PNG from memory: read(png, info) runs after the header has been read; a failure
+// names the file. Nothing libpng keeps for a picture of a file within kMaxPngBytes needs
+// more than that: a chunk that declares gigabytes is refused instead of allocated.
+template <class Read>
+void read_png(std::span<const std::uint8_t> bytes, const std::string& name, Read read) {
     if (bytes.size() < 8 || png_sig_cmp(bytes.data(), 0, 8) != 0) throw std::runtime_error(name + ": not a PNG file");
     png_structp png = bounded_read_struct(name);
     png_infop info = png_create_info_struct(png);
     MemoryReader reader{bytes};
-    PngHeader header;
     try {
         if (!info) throw std::runtime_error("out of memory");
         png_set_read_fn(png, &reader, read_from_memory);
         png_read_info(png, info);
-        header.width = static_cast<int>(std::min<png_uint_32>(png_get_image_width(png, info), 1u << 30));
-        header.height = static_cast<int>(std::min<png_uint_32>(png_get_image_height(png, info), 1u << 30));
-        header.indexed = png_get_color_type(png, info) == PNG_COLOR_TYPE_PALETTE;
+        read(png, info);
     } catch (const std::exception& e) {
         png_destroy_read_struct(&png, &info, nullptr);
         throw std::runtime_error(name + ": " + e.what());
     }
     png_destroy_read_struct(&png, &info, nullptr);
+}
+
+// The rows after the transformations asked for, stride bytes each, into out.
+void read_rows(png_structp png, png_infop info, std::vector<std::uint8_t>& out, std::size_t stride, int height) {
+    png_read_update_info(png, info);
+    if (png_get_rowbytes(png, info) != stride) throw std::runtime_error("unexpected row size after unpacking");
+    out.resize(stride * static_cast<std::size_t>(height));
+    std::vector<png_bytep> rows(static_cast<std::size_t>(height));
+    for (std::size_t y = 0; y < rows.size(); ++y) rows[y] = out.data() + y * stride;
+    png_read_image(png, rows.data());
+    png_read_end(png, nullptr);
+}
+
+} // namespace
+
+PngHeader read_png_header(std::span<const std::uint8_t> bytes, const std::string& name) {
+    PngHeader header;
+    read_png(bytes, name, [&](png_structp png, png_infop info) {
+        header.width = static_cast<int>(std::min<png_uint_32>(png_get_image_width(png, info), 1u << 30));
+        header.height = static_cast<int>(std::min<png_uint_32>(png_get_image_height(png, info), 1u << 30));
+        header.indexed = png_get_color_type(png, info) == PNG_COLOR_TYPE_PALETTE;
+    });
     return header;
 }
 
 RgbaImage decode_rgba_png(std::span<const std::uint8_t> bytes, const std::string& name, int width, int height,
                           bool at_most) {
-    if (bytes.size() < 8 || png_sig_cmp(bytes.data(), 0, 8) != 0) throw std::runtime_error(name + ": not a PNG file");
-    png_structp png = bounded_read_struct(name);
-    png_infop info = png_create_info_struct(png);
     RgbaImage image;
-    MemoryReader reader{bytes};
-    try {
-        if (!info) throw std::runtime_error("out of memory");
-        png_set_read_fn(png, &reader, read_from_memory);
-        png_read_info(png, info);
+    read_png(bytes, name, [&](png_structp png, png_infop info) {
         const png_uint_32 w = png_get_image_width(png, info), h = png_get_image_height(png, info);
         if (at_most) {
             if (w > static_cast<png_uint_32>(width)) throw std::runtime_error(at_most_limit("width", w, width));
@@ -112,37 +126,14 @@ RgbaImage decode_rgba_png(std::span<const std::uint8_t> bytes, const std::string
         png_set_gray_to_rgb(png);
         png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
         png_set_interlace_handling(png);
-        png_read_update_info(png, info);
-        const std::size_t stride = static_cast<std::size_t>(image.width) * 4;
-        if (png_get_rowbytes(png, info) != stride) throw std::runtime_error("unexpected row size after expanding");
-        image.rgba.resize(stride * static_cast<std::size_t>(image.height));
-        std::vector<png_bytep> rows(static_cast<std::size_t>(image.height));
-        for (std::size_t y = 0; y < rows.size(); ++y) rows[y] = image.rgba.data() + y * stride;
-        png_read_image(png, rows.data());
-        png_read_end(png, nullptr);
-    } catch (const std::exception& e) {
-        png_destroy_read_struct(&png, &info, nullptr);
-        throw std::runtime_error(name + ": " + e.what());
-    }
-    png_destroy_read_struct(&png, &info, nullptr);
+        read_rows(png, info, image.rgba, static_cast<std::size_t>(image.width) * 4, image.height);
+    });
     return image;
 }
 
 IndexedImage decode_indexed_png(std::span<const std::uint8_t> bytes, const std::string& name, int width, int height) {
-    if (bytes.size() < 8 || png_sig_cmp(bytes.data(), 0, 8) != 0) throw std::runtime_error(name + ": not a PNG file");
-    // Nothing libpng keeps for a picture of a file within kMaxPngBytes needs more than
-    // that: a chunk that declares gigabytes is refused instead of allocated.
-    png_structp png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, nullptr, png_fail, png_warn, nullptr,
-                                               bounded_malloc, plain_free);
-    if (!png) throw std::runtime_error(name + ": out of memory");
-    png_set_chunk_malloc_max(png, kMaxPngBytes);
-    png_infop info = png_create_info_struct(png);
     IndexedImage image;
-    MemoryReader reader{bytes};
-    try {
-        if (!info) throw std::runtime_error("out of memory");
-        png_set_read_fn(png, &reader, read_from_memory);
-        png_read_info(png, info);
+    read_png(bytes, name, [&](png_structp png, png_infop info) {
         if (png_get_color_type(png, info) != PNG_COLOR_TYPE_PALETTE)
             throw std::runtime_error("not an indexed (palette) image: save it with a palette of at most 256 "
                                      "colours, e.g. convert IN.png -colors 256 PNG8:OUT.png (ImageMagick), "
@@ -159,19 +150,8 @@ IndexedImage decode_indexed_png(std::span<const std::uint8_t> bytes, const std::
         int count = 0;
         png_get_PLTE(png, info, &colours, &count);
         for (int i = 0; i < count; ++i) image.palette.push_back({colours[i].red, colours[i].green, colours[i].blue});
-        png_read_update_info(png, info);
-        if (png_get_rowbytes(png, info) != static_cast<std::size_t>(width))
-            throw std::runtime_error("unexpected row size after unpacking");
-        image.pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-        std::vector<png_bytep> rows(static_cast<std::size_t>(height));
-        for (std::size_t y = 0; y < rows.size(); ++y) rows[y] = image.pixels.data() + y * static_cast<std::size_t>(width);
-        png_read_image(png, rows.data());
-        png_read_end(png, nullptr);
-    } catch (const std::exception& e) {
-        png_destroy_read_struct(&png, &info, nullptr);
-        throw std::runtime_error(name + ": " + e.what());
-    }
-    png_destroy_read_struct(&png, &info, nullptr);
+        read_rows(png, info, image.pixels, static_cast<std::size_t>(width), height);
+    });
     return image;
 }
 
