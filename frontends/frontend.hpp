@@ -18,6 +18,12 @@ struct FrontendConfig {
     bool exit_at_end = false;           // window: close when the program ends (--exit-at-end)
 };
 
+struct StatusLines {
+    std::string title;   // e.g. "frame 1234  scroll 567/2048"
+    std::string screen;  // e.g. a refused source's message; shown until it is cleared
+    bool operator==(const StatusLines&) const = default;
+};
+
 class Frontend {
 public:
     virtual ~Frontend() = default;
@@ -44,6 +50,10 @@ public:
     // After close: a note that must reach the person at the screen. Standard error has
     // it already; a window, which may have been started from a desktop, shows it too.
     virtual void notify(const std::string&) noexcept {}
+    // What a companion of the run (the intro's watch mode) wants the person to see: a line
+    // for the window's or terminal's title and a line over the picture; either empty for
+    // none. Called only when it changes.
+    virtual void show_status(const StatusLines&) {}
 };
 
 // The person asked to end the run (closed the window, the terminal went away, a signal to

@@ -20,6 +20,14 @@ std::int64_t Pacer::due_ns(std::int64_t v_ns) {
     return origin_wall_ns_ + (v_ns - origin_virtual_ns_);
 }
 
+void Pacer::follow(std::int64_t v_now_ns) {
+    const std::int64_t now = clock_.now_ns();
+    if (started_ && due_ns(v_now_ns) <= now + kMaxLagNs) return;
+    started_ = true;
+    origin_wall_ns_ = now;
+    origin_virtual_ns_ = v_now_ns;
+}
+
 bool Pacer::let_go_if_behind(std::int64_t v_ns) {
     const std::int64_t now = clock_.now_ns();
     if (due_ns(v_ns) >= now - kMaxLagNs) return false;

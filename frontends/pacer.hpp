@@ -43,6 +43,10 @@ public:
     // The wall time at which virtual time v_ns is due. The first call starts the clock:
     // its v_ns is due now.
     std::int64_t due_ns(std::int64_t v_ns);
+    // Before a wait, with the virtual clock at v_now_ns: the first call starts the clock
+    // (v_now_ns is due now). Virtual time that ran ahead unseen (--start-at, a jump of the
+    // intro's watch mode) is due now as well, instead of a wait for the wall clock to catch up.
+    void follow(std::int64_t v_now_ns);
     // Before waiting for v_ns: when its due time is more than kMaxLagNs past, the clock goes
     // on from here (v_ns is due now) and true is returned: there is nothing to wait for.
     bool let_go_if_behind(std::int64_t v_ns);

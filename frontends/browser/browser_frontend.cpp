@@ -116,7 +116,7 @@ public:
             return;
         }
         wait_while_hidden();
-        pacer_.due_ns(m.now_ns());  // the clock starts at the first wait
+        pacer_.follow(m.now_ns());  // starts the clock at the first wait
         if (pacer_.let_go_if_behind(t_ns)) return;
         // While the program leaves the picture alone, wake at every 8th retrace only (the
         // cursor's blink changes there); a key ends the wait at once.

@@ -118,7 +118,7 @@ public:
     }
 
     void sleep_until(pc::Machine& m, std::int64_t t_ns) override {
-        pacer_.due_ns(m.now_ns());  // the clock starts at the first wait
+        pacer_.follow(m.now_ns());  // starts the clock at the first wait
         if (pacer_.let_go_if_behind(t_ns)) return;
         std::unique_lock lock(mailbox_.mutex);
         const int closes = mailbox_.close_requests;

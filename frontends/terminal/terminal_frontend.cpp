@@ -234,7 +234,7 @@ void TerminalFrontend::pump(pc::Machine& m) {
 
 void TerminalFrontend::sleep_until(pc::Machine& m, std::int64_t t_ns) {
     if (!opened_ || closed_) return;
-    pacer_.due_ns(m.now_ns());  // the clock starts at the first wait
+    pacer_.follow(m.now_ns());  // starts the clock at the first wait
     // Far behind (stopped, suspended, a slow host): the clock goes on from here instead of
     // racing to catch up.
     const bool let_go = pacer_.let_go_if_behind(t_ns);

@@ -38,6 +38,19 @@ TEST(Pacer, AStallLetsTheMissedTimeGo) {
     EXPECT_EQ(p.due_ns(42 * kMs), clock.t + 14 * kMs);
 }
 
+TEST(Pacer, FollowStartsTheClockAndTakesUnseenTimeAsDueNow) {
+    FakeClock clock;
+    Pacer p(clock);
+    p.follow(3 * kMs);
+    EXPECT_EQ(p.due_ns(3 * kMs), clock.t);
+    clock.t += 10 * kMs;
+    p.follow(100 * kMs);  // a little ahead: kept, the wait takes it back
+    EXPECT_EQ(p.due_ns(100 * kMs), clock.t + 87 * kMs);
+    p.follow(20'000 * kMs);  // ran ahead unseen: due now, no twenty-second wait
+    EXPECT_EQ(p.due_ns(20'000 * kMs), clock.t);
+    EXPECT_EQ(p.due_ns(20'014 * kMs), clock.t + 14 * kMs);
+}
+
 TEST(Pacer, APauseMovesEveryDeadline) {
     FakeClock clock;
     Pacer p(clock);
