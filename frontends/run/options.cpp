@@ -149,6 +149,10 @@ RunOptions parse_options(const std::vector<std::string_view>& args, const Progra
     return o;
 }
 
+FrontendConfig frontend_config(const RunOptions& options, const ProgramSpec& program) {
+    return FrontendConfig{program.name, program.close_action, options.scale_mode, options.exit_at_end};
+}
+
 void check_dump_paths(const RunOptions& options) {
     namespace fs = std::filesystem;
     std::vector<std::string> paths;

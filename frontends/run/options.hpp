@@ -8,6 +8,7 @@
 
 #include "frontends/run/keyscript.hpp"
 #include "frontends/contract.hpp"
+#include "frontends/frontend.hpp"
 #include "record/encoder.hpp"
 
 namespace frontends {
@@ -50,6 +51,9 @@ struct UsageError {
 // Reads argv[1..]; program options go to program.option. Throws UsageError, or the
 // StartupError that a program option throws.
 RunOptions parse_options(const std::vector<std::string_view>& args, const ProgramSpec& program);
+
+// What the chosen front end is told of the program and the options.
+FrontendConfig frontend_config(const RunOptions& options, const ProgramSpec& program);
 
 // Checks that every dump and recording path can be written (its directory exists and is
 // writable, and the path is not a directory or a read-only file). Throws UsageError.

@@ -82,8 +82,7 @@ int run_with(int argc, char** argv, const ProgramSpec& program, const FrontendMa
     pc::type_command(machine, program.name);
     if (const auto refused = before_the_run(program, [&] {
             if (program.prepare) program.prepare();
-            frontend = make(options.frontend, FrontendConfig{program.name, program.close_action, options.scale_mode,
-                                                             options.exit_at_end});
+            frontend = make(options.frontend, frontend_config(options, program));
             frontend->open(machine);
         }))
         return *refused;
