@@ -26,6 +26,7 @@ class GpuPresenter final : public Presenter {
 public:
     GpuPresenter(SDL_Renderer* renderer, bool vsync) : renderer_(renderer), vsync_(vsync) {}
     ~GpuPresenter() override {
+        if (overlay_) SDL_DestroyTexture(overlay_);
         if (prescaled_) SDL_DestroyTexture(prescaled_);
         if (source_) SDL_DestroyTexture(source_);
         SDL_DestroyRenderer(renderer_);
@@ -33,8 +34,15 @@ public:
     bool vsync() const override { return vsync_; }
     void invalidate() override {}
 
+    Size output_size() override {
+        Size s;
+        SDL_GetRendererOutputSize(renderer_, &s.w, &s.h);
+        return s;
+    }
+
     void present(const pc::Image& picture, const std::vector<bool>* changed_rows, ScaleMode mode,
-                 std::vector<std::uint32_t>* window_pixels, int& window_w, int& window_h) override {
+                 const Overlay* overlay, std::vector<std::uint32_t>* window_pixels, int& window_w,
+                 int& window_h) override {
         if (!source_ || source_w_ != picture.width || source_h_ != picture.height) {
             if (source_) SDL_DestroyTexture(source_);
             source_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, picture.width,
@@ -85,6 +93,7 @@ public:
             SDL_SetRenderTarget(renderer_, nullptr);
             SDL_RenderCopy(renderer_, prescaled_, nullptr, &dst);
         }
+        if (overlay && overlay->image) draw_overlay(*overlay);
         if (window_pixels) {
             window_pixels->assign(static_cast<std::size_t>(window_w) * window_h, 0);
             if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB888, window_pixels->data(),
@@ -96,10 +105,31 @@ public:
     }
 
 private:
+    void draw_overlay(const Overlay& overlay) {
+        const pc::Image& image = *overlay.image;
+        if (image.width <= 0 || image.height <= 0) return;
+        if (!overlay_ || overlay_w_ != image.width || overlay_h_ != image.height) {
+            if (overlay_) SDL_DestroyTexture(overlay_);
+            overlay_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, image.width,
+                                         image.height);
+            if (!overlay_) return;
+            SDL_SetTextureScaleMode(overlay_, SDL_ScaleModeNearest);
+            overlay_w_ = image.width;
+            overlay_h_ = image.height;
+            SDL_UpdateTexture(overlay_, nullptr, image.pixels.data(), image.width * 4);
+        } else if (overlay.changed) {
+            SDL_UpdateTexture(overlay_, nullptr, image.pixels.data(), image.width * 4);
+        }
+        const SDL_Rect at{overlay.at.x, overlay.at.y, overlay.at.w, overlay.at.h};
+        SDL_RenderCopy(renderer_, overlay_, nullptr, &at);
+    }
+
     SDL_Renderer* renderer_;
     bool vsync_;
     SDL_Texture* source_ = nullptr;
     SDL_Texture* prescaled_ = nullptr;
+    SDL_Texture* overlay_ = nullptr;
+    int overlay_w_ = 0, overlay_h_ = 0;
     int source_w_ = 0, source_h_ = 0, prescaled_w_ = 0, prescaled_h_ = 0;
 };
 

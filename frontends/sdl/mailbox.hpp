@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <deque>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "frontends/sdl/scaling.hpp"
@@ -42,6 +43,8 @@ struct Mailbox {
     pc::ChangedRows changes;   // rows in which newest differs from the picture taken before
     std::deque<std::vector<std::uint8_t>> keys;  // set-1 bytes, one key event each
     bool paused = false;
+    std::string status_title;   // a companion's line for the title, empty for none
+    std::string status_screen;  // and its line over the picture
 
     std::atomic<bool> keys_waiting{false};
     std::atomic<int> close_requests{0};
@@ -49,6 +52,7 @@ struct Mailbox {
     std::atomic<int> record_toggles{0};     // Ctrl+Shift+F5 (or Ctrl+Alt+F5) presses
     std::atomic<bool> recording{false};     // a recording asked for that way is running
     std::atomic<bool> ended{false};         // the program has ended: the window waits for a key
+    std::atomic<int> status_changes{0};     // status_title or status_screen was set
 
     void push_key(std::vector<std::uint8_t> bytes) {
         if (bytes.empty()) return;

@@ -15,6 +15,14 @@
 
 namespace frontends::sdl {
 
+// Something drawn over the scaled picture at the window's own resolution (the status bar):
+// the image at a place in window pixels, inside the window.
+struct Overlay {
+    const pc::Image* image = nullptr;
+    Rect at;
+    bool changed = false;  // the image differs from the one of the previous call
+};
+
 class Presenter {
 public:
     virtual ~Presenter() = default;
@@ -22,9 +30,13 @@ public:
     virtual bool vsync() const = 0;
     // Shows the picture; changed_rows marks the rows that differ from the previous call's
     // picture (null: any may).
+    // With overlay, draws it over the picture (null: nothing over the picture).
     // With window_pixels, also returns what the window shows.
     virtual void present(const pc::Image& picture, const std::vector<bool>* changed_rows, ScaleMode mode,
-                         std::vector<std::uint32_t>* window_pixels, int& window_w, int& window_h) = 0;
+                         const Overlay* overlay, std::vector<std::uint32_t>* window_pixels, int& window_w,
+                         int& window_h) = 0;
+    // The size of what present() draws into, in pixels.
+    virtual Size output_size() = 0;
     // The window was resized or exposed: the next present redraws everything.
     virtual void invalidate() = 0;
 };

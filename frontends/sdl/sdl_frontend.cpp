@@ -117,6 +117,18 @@ public:
         mailbox_.window_wake.notify();
     }
 
+    // The window thread takes the lines at its next turn: the title at once, the bar with
+    // the next picture it draws.
+    void show_status(const StatusLines& status) override {
+        {
+            std::lock_guard lock(mailbox_.mutex);
+            mailbox_.status_title = status.title;
+            mailbox_.status_screen = status.screen;
+        }
+        ++mailbox_.status_changes;
+        mailbox_.window_wake.notify();
+    }
+
     void sleep_until(pc::Machine& m, std::int64_t t_ns) override {
         pacer_.follow(m.now_ns());  // starts the clock at the first wait
         if (pacer_.let_go_if_behind(t_ns)) return;
@@ -202,6 +214,8 @@ public:
                 mailbox_.keys_waiting = false;
                 mailbox_.stop = false;
                 mailbox_.close_requests = 0;
+                mailbox_.status_title.clear();  // the note's window shows the note alone
+                mailbox_.status_screen.clear();
             }
             if (!start_window(config_.program_name + " - error").empty()) return;
             std::unique_lock lock(mailbox_.mutex);

@@ -12,6 +12,7 @@
 
 #include "frontends/keyboard/keyboard.hpp"
 #include "frontends/sdl/keymap.hpp"
+#include "frontends/sdl/status_bar.hpp"
 #include "hostio/png.hpp"
 #include "pc/render.hpp"
 
@@ -87,6 +88,7 @@ void Window::run() {
         while (SDL_PollEvent(&ev)) handle(ev);
         send_pending_key();
         if (mailbox_.stop) break;
+        if (mailbox_.status_changes != status_changes_seen_) take_status();
         if (mailbox_.recording != title_recording_ || mailbox_.ended != title_ended_) update_title();
 
         // Without vsync the presents are paced by the monitor's refresh period instead.
@@ -277,10 +279,54 @@ void Window::update_title() {
     title_recording_ = mailbox_.recording;
     title_ended_ = mailbox_.ended;
     std::string title = title_;
+    if (!status_title_.empty()) title += " - " + status_title_;
     if (title_ended_) title += " - ended: press a key or close the window";
     if (title_recording_) title += " (recording: Ctrl+Shift+F5 stops)";
     if (paused) title += " (paused: Alt+Pause)";
     SDL_SetWindowTitle(window_, title.c_str());
+}
+
+void Window::take_status() {
+    {
+        std::lock_guard lock(mailbox_.mutex);
+        status_changes_seen_ = mailbox_.status_changes;
+        status_title_ = mailbox_.status_title;
+        if (status_screen_ != mailbox_.status_screen) {
+            status_screen_ = mailbox_.status_screen;
+            status_bar_stale_ = true;
+            redraw_ = true;
+        }
+    }
+    // The title has no room for another line: a control character would end it.
+    for (char& c : status_title_)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
+    update_title();
+}
+
+// The status bar along the bottom of the picture as the window shows it now, cut to the
+// window; null while there is no line for it.
+const Overlay* Window::status_overlay() {
+    if (status_screen_.empty()) return nullptr;
+    const Size out = presenter_->output_size();
+    const ScalePlan plan = plan_scale(mode_, shown_.width, shown_.height, out.w, out.h);
+    const int left = std::max(plan.picture.x, 0);
+    const int right = std::min(plan.picture.x + plan.picture.w, out.w);
+    const int bottom = std::min(plan.picture.y + plan.picture.h, out.h);
+    const int top = std::max(plan.picture.y, 0);
+    const int scale = status_bar_scale(bottom - top);
+    const Rect at{left, std::max(bottom - status_bar_height(scale), top), right - left,
+                  std::min(status_bar_height(scale), bottom - top)};
+    if (at.w <= 0 || at.h <= 0) return nullptr;
+    overlay_.changed = false;
+    if (status_bar_stale_ || !(at == status_at_)) {
+        status_bar_ = status_bar(status_screen_, at.w, scale);
+        status_at_ = at;
+        status_bar_stale_ = false;
+        overlay_.changed = true;
+    }
+    overlay_.image = &status_bar_;
+    overlay_.at = at;
+    return &overlay_;
 }
 
 void Window::take_newest() {
@@ -316,7 +362,7 @@ void Window::draw() {
     if (shown_.pixels.empty()) return;
     std::vector<std::uint32_t> window_pixels;
     int window_w = 0, window_h = 0;
-    presenter_->present(shown_, all_changed_ ? nullptr : &changed_rows_, mode_,
+    presenter_->present(shown_, all_changed_ ? nullptr : &changed_rows_, mode_, status_overlay(),
                         screenshot ? &window_pixels : nullptr, window_w, window_h);
     all_changed_ = false;
     changed_rows_.assign(static_cast<std::size_t>(shown_.height), false);

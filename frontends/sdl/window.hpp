@@ -46,11 +46,20 @@ private:
     void draw();
     void write_screenshot(const std::vector<std::uint32_t>& window_pixels, int window_w, int window_h);
     void update_title();
+    void take_status();
+    const Overlay* status_overlay();
     int display_connection_fd() const;  // the X connection, or -1
 
     std::string title_;
     bool title_recording_ = false;  // what the title says of a recording
     bool title_ended_ = false;      // and of the end of the program
+    int status_changes_seen_ = 0;
+    std::string status_title_;      // a companion's lines, as last taken from the mailbox
+    std::string status_screen_;
+    pc::Image status_bar_;          // status_screen_ drawn for status_at_
+    Rect status_at_{};
+    bool status_bar_stale_ = true;
+    Overlay overlay_;
     ScaleMode mode_;
     Mailbox& mailbox_;
     SDL_Window* window_ = nullptr;

@@ -364,3 +364,62 @@ TEST_F(WindowForm, TheGpuPathShowsTheSamePicture) {
 }
 
 } // namespace
+
+// A companion's status lines: the title carries the one, a bar along the bottom of the
+// picture the other, drawn by the window over its picture and never into the picture that
+// screenshots are made of; cleared, both go. The same with either presenter.
+TEST_F(WindowPrograms, StatusLinesShowInTheTitleAndInABarOverThePicture) {
+    const std::string host = STATUS_HOST;
+    const std::uint32_t blue = 0x0000AA, bar = 0x800000;
+    for (const char* presenter : {"surface", "gpu"}) {
+        SCOPED_TRACE(presenter);
+        for (const auto& e : fs::directory_iterator(dir_)) fs::remove_all(e.path());
+        xtest::Process run({host, "frame 7  scroll 5/20", "settings.txt line 4: dither must be between 0 and 1"}, dir_,
+                           session->name(), {std::string("VOK_SDL_PRESENTER=") + presenter});
+        const unsigned long window = session->find_window("statushost", 10000);
+        ASSERT_NE(window, 0u) << run.stderr_text();
+        session->focus(window);
+        EXPECT_EQ(session->title(window), "statushost - frame 7  scroll 5/20");
+
+        auto bottom_of = [&](const Picture& p) {
+            const auto plan = frontends::sdl::plan_scale(frontends::sdl::ScaleMode::Aspect, 320, 400, p.width, p.height);
+            return plan.picture;
+        };
+        auto at = [](const Picture& p, int x, int y) { return p.pixels[static_cast<std::size_t>(y) * p.width + x]; };
+        std::optional<Picture> shown;
+        for (int i = 0; i < 50; ++i) {
+            shown = session->capture(window);
+            if (shown && at(*shown, bottom_of(*shown).x + 1, bottom_of(*shown).y + bottom_of(*shown).h - 1) == bar) break;
+            xtest::sleep_ms(100);
+        }
+        ASSERT_TRUE(shown);
+        const auto r = bottom_of(*shown);
+        const int last = r.y + r.h - 1;
+        EXPECT_EQ(at(*shown, r.x + 1, last), bar);
+        EXPECT_EQ(at(*shown, r.x + r.w - 2, last - 10), bar);  // past the end of the text
+        EXPECT_EQ(at(*shown, r.x + r.w / 2, last - 40), blue);  // the picture above the bar
+        int white = 0;
+        for (int y = last - 19; y <= last; ++y)
+            for (int x = r.x; x < r.x + r.w / 2; ++x) white += at(*shown, x, y) == 0xFFFFFF;
+        EXPECT_GT(white, 200) << "no text in the bar";
+
+        // The picture of a screenshot is the machine's: no bar in it.
+        ASSERT_TRUE(session->keys("ctrl+F5"));
+        const auto [raw, shot] = screenshots("statushost");
+        ASSERT_TRUE(raw && shot) << run.stderr_text();
+        for (int x = 0; x < raw->width; ++x) ASSERT_EQ(at(*raw, x, raw->height - 1), blue) << "column " << x;
+        EXPECT_EQ(at(*shot, r.x + 1, last), bar);
+
+        std::ofstream(fs::path(dir_) / "clear").put('\n');
+        for (int i = 0; i < 50 && at(*shown, r.x + 1, last) != blue; ++i) {
+            xtest::sleep_ms(100);
+            shown = session->capture(window);
+            ASSERT_TRUE(shown);
+        }
+        EXPECT_EQ(at(*shown, r.x + 1, last), blue);
+        EXPECT_EQ(at(*shown, r.x + r.w / 4, last - 10), blue);
+        EXPECT_EQ(session->title(window), "statushost");
+        session->close(window);
+        EXPECT_EQ(run.wait(5000), std::optional<int>(0)) << run.stderr_text();
+    }
+}

@@ -186,6 +186,8 @@ unsigned long XSession::find_window(const std::string& title, int timeout_ms) {
     return 0;
 }
 
+std::string XSession::title(unsigned long window) { return title_of(dpy(display_), window); }
+
 void XSession::focus(unsigned long window) {
     XRaiseWindow(dpy(display_), window);
     XSetInputFocus(dpy(display_), window, RevertToParent, CurrentTime);

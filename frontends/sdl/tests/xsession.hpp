@@ -51,6 +51,7 @@ public:
     // The top-level window whose title starts with title, once it is shown; 0 on timeout.
     unsigned long find_window(const std::string& title, int timeout_ms);
     void focus(unsigned long window);
+    std::string title(unsigned long window);
     std::optional<Picture> capture(unsigned long window);
     int window_width(unsigned long window);
     int window_height(unsigned long window);
