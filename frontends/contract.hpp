@@ -10,6 +10,8 @@
 
 namespace frontends {
 
+class Companion;  // frontends/companion.hpp
+
 inline constexpr int kExitUsage = 64;      // bad option, key script or dump path; terminal too small
 inline constexpr int kExitNoDisplay = 69;  // the window was asked for and no display answers
 inline constexpr int kExitSoftware = 70;   // the run failed inside
@@ -38,6 +40,8 @@ struct ProgramSpec {
     // A line for the person who ran the program, once the run is over and the screen is
     // given back (why the answers could not be saved, say); empty for none.
     std::function<std::string(int exit_code)> closing_note;
+    // Someone beside the program for this run (made by prepare), or none.
+    std::function<Companion*()> companion;
     // Extra lines for --help: the program's own options.
     std::string help;
     // For --help: the program's keys and its own exit codes, each a name and what it does.

@@ -19,6 +19,14 @@ Machine::Machine() : memory_(kMemorySize, 0) { reset(); }
 Machine::Binding::Binding(Machine& m) : previous_(detail::g_current) { detail::g_current = &m; }
 Machine::Binding::~Binding() { detail::g_current = previous_; }
 
+void Machine::reboot() {
+    const std::int64_t now = now_ns_;
+    const std::uint64_t frames = frames_;
+    reset();
+    now_ns_ = now;
+    frames_ = frames;
+}
+
 void Machine::reset() {
     static_assert(kBdaBase == static_cast<std::uint32_t>(bda::kSegment) << 4);
     std::fill(memory_.begin(), memory_.end(), 0);

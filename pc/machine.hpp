@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <optional>
 #include <vector>
@@ -54,6 +55,9 @@ public:
     Machine();
     // Power-on: clears memory, fills the vector table and the BIOS data area, sets mode 3.
     void reset();
+    // Ctrl-Alt-Del: as power-on, but the clock goes on from where it stands (the host's
+    // deadlines and the front end's pacing stay where they are); waiting keys are dropped.
+    void reboot();
 
     // Binds this machine to the pc:: free functions for the lifetime of the binding.
     class Binding {
@@ -109,7 +113,14 @@ public:
     // --- keyboard ---
     // Keys wait here and enter the keyboard (IRQ 1) one at a time: the next one goes in
     // at a yield point once the previous one has left the BIOS buffer (or never went in).
-    void queue_key(KeyStroke k) { keyboard_.queue.push_back(std::move(k)); }
+    // A key that the tap takes (see set_key_tap) never reaches the keyboard.
+    void queue_key(KeyStroke k) {
+        if (key_tap_ && key_tap_(k)) return;
+        keyboard_.queue.push_back(std::move(k));
+    }
+    // Someone beside the program (the intro's watch mode) looks at every key first and takes
+    // the ones meant for it. Empty: every key goes to the keyboard.
+    void set_key_tap(std::function<bool(const KeyStroke&)> tap) { key_tap_ = std::move(tap); }
     bool key_queue_empty() const { return keyboard_.queue.empty(); }
     bool key_in_flight() const;  // a delivered key still sits in the BIOS buffer
     // Delivers one byte from the keyboard at once: latch in port 60h, raise IRQ 1.
@@ -172,6 +183,7 @@ private:
     std::vector<std::uint8_t> memory_;
     Vga vga_{};
     Host* host_ = nullptr;
+    std::function<bool(const KeyStroke&)> key_tap_;
     std::int64_t now_ns_ = 0;
     std::uint64_t frames_ = 0;
     bool interrupts_enabled_ = true;

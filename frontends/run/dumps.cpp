@@ -10,6 +10,25 @@ namespace {
 
 void append_bool(std::string& s, bool v) { s += v ? "true" : "false"; }
 
+void append_string(std::string& s, const std::string& v) {
+    s += '"';
+    for (const char c : v) {
+        const auto u = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            s += '\\';
+            s += c;
+        } else if (u < 0x20) {
+            static const char* const kHex = "0123456789abcdef";
+            s += "\\u00";
+            s += kHex[u >> 4];
+            s += kHex[u & 15];
+        } else {
+            s += c;
+        }
+    }
+    s += '"';
+}
+
 } // namespace
 
 std::vector<std::uint8_t> screen_bytes(const pc::Machine& m) {
@@ -18,7 +37,7 @@ std::vector<std::uint8_t> screen_bytes(const pc::Machine& m) {
     return {page.begin(), page.end()};
 }
 
-std::string state_json(const pc::Machine& m, const RunStatus& status) {
+std::string state_json(const pc::Machine& m, const RunStatus& status, const StatusLines* companion) {
     const pc::Crtc& crtc = m.crtc();  // start address and line compare, as stored
     const pc::TextCursor cursor = pc::text_cursor(m);
     std::string s = "{\n";
@@ -45,7 +64,15 @@ std::string state_json(const pc::Machine& m, const RunStatus& status) {
     }
     s += "\n  ],\n";
     s += "  \"crtc\": {\"start_address\": " + std::to_string(crtc.start_address()) +
-         ", \"line_compare\": " + std::to_string(crtc.line_compare()) + "}\n";
+         ", \"line_compare\": " + std::to_string(crtc.line_compare()) + "}";
+    if (companion != nullptr) {
+        s += ",\n  \"status\": {\"title\": ";
+        append_string(s, companion->title);
+        s += ", \"screen\": ";
+        append_string(s, companion->screen);
+        s += "}";
+    }
+    s += "\n";
     s += "}\n";
     return s;
 }

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "frontends/frontend.hpp"
+
 namespace pc { class Machine; }
 
 namespace frontends {
@@ -20,8 +22,9 @@ struct RunStatus {
 std::vector<std::uint8_t> screen_bytes(const pc::Machine& m);
 
 // The machine state as JSON (exit_code, ended_by, virtual_ms, frames, video_mode, cursor,
-// blink, dac, crtc).
-std::string state_json(const pc::Machine& m, const RunStatus& status);
+// blink, dac, crtc), and with a companion of the run (the intro's watch mode) what it shows
+// in the title and over the picture (status).
+std::string state_json(const pc::Machine& m, const RunStatus& status, const StatusLines* companion = nullptr);
 
 // Writes bytes to path; false with a message on failure. Nothing that stood at path is
 // removed or replaced unless the new bytes are all out (see hostio::write_file).

@@ -22,12 +22,34 @@ RunHost::RunHost(Frontend& frontend, RunOptions& options, std::optional<std::int
     if (options.start_at_ms) start_ns_ = *options.start_at_ms * 1'000'000;
 }
 
+void RunHost::set_companion(pc::Machine& m, Companion* companion) {
+    companion_ = companion;
+    if (companion_ == nullptr) {
+        m.set_key_tap({});
+        return;
+    }
+    m.set_key_tap([companion](const pc::KeyStroke& k) { return companion->take_key(k); });
+}
+
+bool RunHost::shown(const pc::Machine& m) const {
+    return m.now_ns() >= start_ns_ && (companion_ == nullptr || !companion_->unseen());
+}
+
 void RunHost::pass_time(pc::Machine& m, std::int64_t until_ns) {
     write_dumps(m, RunStatus{}, false);
     check_max(m);
     frontend_.pump(m);
     if (frontend_.take_record_toggle()) toggle_recording();
     feeder_.feed(m);
+    if (companion_ != nullptr) {
+        StatusLines status = companion_->status();
+        if (!(status == status_)) {
+            status_ = std::move(status);
+            frontend_.show_status(status_);
+        }
+        companion_->tick(m);
+        if (companion_->unseen()) return;
+    }
     // Before --start-at the run goes as fast as it can; the front end's clock starts at
     // its first wait after that.
     if (until_ns <= start_ns_) return;
@@ -38,8 +60,9 @@ void RunHost::pass_time(pc::Machine& m, std::int64_t until_ns) {
 }
 
 void RunHost::frame(pc::Machine& m) {
-    // The frames before --start-at are not shown (a recording keeps them: it is of the run).
-    if (m.now_ns() >= start_ns_) frontend_.present(m);
+    // The frames before --start-at and those of a companion's jump are not shown (a
+    // recording keeps them: it is of the run).
+    if (shown(m)) frontend_.present(m);
     recorder_.frame(m);
     if (asked_recorder_) asked_recorder_->frame(m);
     write_dumps(m, RunStatus{}, false);
@@ -69,6 +92,7 @@ void RunHost::check_max(const pc::Machine& m) {
 }
 
 void RunHost::write_dumps(const pc::Machine& m, const RunStatus& status, bool at_end) {
+    const StatusLines companion = companion_ != nullptr ? companion_->status() : StatusLines{};
     for (std::size_t i = 0; i < dumps_.size(); ++i) {
         const DumpRequest& d = dumps_[i];
         if (written_[i]) continue;
@@ -84,7 +108,7 @@ void RunHost::write_dumps(const pc::Machine& m, const RunStatus& status, bool at
             break;
         }
         case DumpKind::State: {
-            const std::string json = state_json(m, status);
+            const std::string json = state_json(m, status, companion_ != nullptr ? &companion : nullptr);
             ok = write_file(d.path, json.data(), json.size(), error);
             break;
         }

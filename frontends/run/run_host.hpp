@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "frontends/run/dumps.hpp"
+#include "frontends/companion.hpp"
 #include "frontends/frontend.hpp"
 #include "frontends/run/keyscript.hpp"
 #include "frontends/run/options.hpp"
@@ -22,6 +23,9 @@ class RunHost final : public pc::Host {
 public:
     RunHost(Frontend& frontend, RunOptions& options, std::optional<std::int64_t> max_ms,
             std::string program_name = {});
+    // Calls the companion at every yield point, lets it take the person's keys and shows
+    // what it says. Call before the run; none by default.
+    void set_companion(pc::Machine& m, Companion* companion);
 
     void pass_time(pc::Machine& m, std::int64_t until_ns) override;
     void frame(pc::Machine& m) override;
@@ -44,7 +48,11 @@ private:
     // Ctrl+Shift+F5 in the window: NAME-DATE-TIME.mp4 in the current directory, on and off.
     void toggle_recording();
 
+    bool shown(const pc::Machine& m) const;
+
     Frontend& frontend_;
+    Companion* companion_ = nullptr;
+    StatusLines status_;  // what the front end shows now
     std::vector<DumpRequest> dumps_;
     std::vector<bool> written_;
     ScriptFeeder feeder_;

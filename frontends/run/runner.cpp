@@ -90,11 +90,13 @@ int run_with(int argc, char** argv, const ProgramSpec& program, const FrontendMa
     std::optional<std::int64_t> max_ms = options.max_ms;
     if (!max_ms && !frontend->realtime()) max_ms = kHeadlessDefaultMaxMs;
     RunHost host(*frontend, options, max_ms, program.name);
+    if (program.companion) host.set_companion(machine, program.companion());
     machine.set_host(&host);
     Outcome outcome = run_program(program);
     machine.set_host(nullptr);
     const RunStatus status{outcome.exit_code, host.stopped_by_max() ? "max-ms" : "exit"};
     host.write_dumps(machine, status, true);
+    host.set_companion(machine, nullptr);
     const std::int64_t ended_ms = machine.now_ns() / 1'000'000;
     const std::string note = program.closing_note ? program.closing_note(outcome.exit_code) : std::string();
     // A window with a note to show goes to the note at once.

@@ -135,6 +135,37 @@ TEST_F(KeyboardTest, QueuedKeysEnterOneAtATimeAsTheBufferDrains) {
     EXPECT_TRUE(m.key_queue_empty());
 }
 
+TEST_F(KeyboardTest, AKeyTapTakesItsKeysBeforeTheKeyboardSeesThem) {
+    std::vector<std::uint8_t> taken;
+    m.set_key_tap([&](const pc::KeyStroke& k) {
+        if (k.bytes.front() != 0x3F) return false;  // F5
+        taken.push_back(k.bytes.front());
+        return true;
+    });
+    m.queue_key({{0x3F, 0xBF}});
+    m.queue_key({{0x1E, 0x9E}});
+    m.advance_to(m.now_ns() + 1'000'000);
+    EXPECT_EQ(taken, std::vector<std::uint8_t>{0x3F});
+    EXPECT_EQ(take(), std::optional<std::uint16_t>(0x1E61));
+    EXPECT_EQ(take(), std::nullopt);
+}
+
+TEST_F(KeyboardTest, ARebootKeepsTheClockAndDropsWaitingKeys) {
+    m.advance_to(50'000'000);
+    const std::uint64_t frames = m.frames();
+    m.queue_key({{0x1E, 0x9E}});
+    m.queue_key({{0x30, 0xB0}});
+    m.advance_to(m.now_ns());
+    pc::set_vector(9, {0x1234, 0x5678});
+    m.reboot();
+    EXPECT_EQ(m.now_ns(), 50'000'000);
+    EXPECT_EQ(m.frames(), frames);
+    EXPECT_TRUE(m.key_queue_empty());
+    EXPECT_EQ(m.bios_buffer_count(), 0);
+    EXPECT_NE(pc::get_vector(9).segment, 0x5678);  // the BIOS keyboard handler again
+    EXPECT_EQ(m.video_mode(), 3);
+}
+
 TEST_F(KeyboardTest, WaitingReadLetsTimePassUntilAKeyArrives) {
     struct KeyLater : pc::Host {
         void pass_time(pc::Machine& mm, std::int64_t until) override {
