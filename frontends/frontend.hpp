@@ -16,6 +16,8 @@ struct FrontendConfig {
     CloseAction close_action = CloseAction::CtrlBreak;
     std::string scale_mode = "aspect";  // window: aspect | integer | stretch
     bool exit_at_end = false;           // window: close when the program ends (--exit-at-end)
+    std::string dropfile;               // door: the DOOR32.SYS to read (--dropfile); empty: standard I/O
+    int idle_minutes = 5;               // door: a caller who types nothing this long is let go (--idle)
 };
 
 struct StatusLines {

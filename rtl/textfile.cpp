@@ -20,6 +20,7 @@ constexpr int kDiskWriteError = 101;
 constexpr int kFileNotOpen = 103;
 
 std::optional<FileFailure> g_failure;
+int g_directory = AT_FDCWD;
 
 const char* error_text(int error_number) {
     switch (error_number) {
@@ -39,12 +40,14 @@ int open_for_writing(const std::string& name) {
     constexpr int kFlags = O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
     int fd;
     do {
-        fd = ::open(name.c_str(), kFlags, 0666);
+        fd = ::openat(g_directory, name.c_str(), kFlags, 0666);
     } while (fd < 0 && errno == EINTR);  // interrupted is no answer: ask again
     return fd;
 }
 
 } // namespace
+
+void set_file_directory(int dir_fd) { g_directory = dir_fd; }
 
 int error_for_open(int err) {
     switch (err) {
@@ -97,7 +100,7 @@ void TextFile::Rewrite() {
     // DOS will not overwrite a file whose read-only attribute is set, whoever asks; here
     // that is a file without its owner's write permission, which root could write.
     struct stat st {};
-    if (!name_.empty() && ::lstat(name_.c_str(), &st) == 0) {
+    if (!name_.empty() && ::fstatat(g_directory, name_.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
         if (S_ISLNK(st.st_mode)) fail(kAccessDenied, "a symbolic link stands at that name and is not followed");
         if (S_ISREG(st.st_mode) && (st.st_mode & S_IWUSR) == 0) fail(kAccessDenied, "the file is read-only");
     }

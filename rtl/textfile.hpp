@@ -39,6 +39,10 @@ private:
     int fd_ = -1;
 };
 
+// The directory in which files are opened by name: a directory descriptor that the caller
+// keeps open, or AT_FDCWD (the default) for the current directory.
+void set_file_directory(int dir_fd);
+
 // Run-time error number for an errno value of a failed open (create) or write.
 int error_for_open(int err);
 int error_for_write(int err);

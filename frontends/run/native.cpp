@@ -1,4 +1,4 @@
-// The native front ends: the window, the terminal and headless runs.
+// The native front ends: the window, the terminal, the BBS door and headless runs.
 #include <unistd.h>
 
 #include "frontends/factory.hpp"
@@ -13,6 +13,7 @@ int run(int argc, char** argv, const ProgramSpec& program) {
         switch (choice) {
         case FrontendChoice::Sdl: return make_sdl(config);
         case FrontendChoice::Terminal: return make_terminal(config);
+        case FrontendChoice::Door: return make_door(config);
         case FrontendChoice::Headless:
         case FrontendChoice::Auto: break;
         }

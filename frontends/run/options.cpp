@@ -13,6 +13,7 @@ namespace frontends {
 namespace {
 
 constexpr std::int64_t kMaxMsLimit = 1'000'000'000'000;  // ns must fit in 64 bits
+constexpr std::int64_t kMaxIdleMinutes = 24 * 60;
 
 std::optional<std::int64_t> parse_ms(std::string_view s) {
     std::int64_t v = 0;
@@ -84,13 +85,14 @@ RunOptions parse_options(const std::vector<std::string_view>& args, const Progra
             else if (name == "version") o.version = true;
             else o.frontend = FrontendChoice::Headless;
         } else if (name == "frontend") {
-            need_value(name, has_value, "auto|sdl|terminal|headless");
+            need_value(name, has_value, "auto|sdl|terminal|headless|door");
             if (value == "auto") o.frontend = FrontendChoice::Auto;
             else if (value == "sdl") o.frontend = FrontendChoice::Sdl;
             else if (value == "terminal") o.frontend = FrontendChoice::Terminal;
             else if (value == "headless") o.frontend = FrontendChoice::Headless;
+            else if (value == "door") o.frontend = FrontendChoice::Door;
             else throw UsageError{"--frontend: unknown front end '" + std::string(value) +
-                                  "' (auto, sdl, terminal or headless)"};
+                                  "' (auto, sdl, terminal, headless or door)"};
         } else if (name == "keys") {
             need_value(name, has_value, "SCRIPT");
             try {
@@ -110,6 +112,17 @@ RunOptions parse_options(const std::vector<std::string_view>& args, const Progra
             o.start_at_ms = parse_ms(value);
             if (!o.start_at_ms)
                 throw UsageError{"--start-at: '" + std::string(value) + "' is not a whole number of milliseconds"};
+        } else if (name == "dropfile") {
+            need_value(name, has_value, "PATH");
+            if (value.empty()) throw UsageError{"--dropfile needs a file name"};
+            o.dropfile = std::string(value);
+        } else if (name == "idle") {
+            need_value(name, has_value, "MIN");
+            const auto minutes = parse_ms(value);
+            if (!minutes || *minutes < 1 || *minutes > kMaxIdleMinutes)
+                throw UsageError{"--idle: '" + std::string(value) + "' is not a whole number of minutes from 1 to " +
+                                 std::to_string(kMaxIdleMinutes)};
+            o.idle_minutes = static_cast<int>(*minutes);
         } else if (name == "scale") {
             need_value(name, has_value, "aspect|integer|stretch");
             if (value != "aspect" && value != "integer" && value != "stretch")
@@ -146,11 +159,25 @@ RunOptions parse_options(const std::vector<std::string_view>& args, const Progra
             throw UsageError{"unknown option --" + std::string(name) + " (see --help)"};
         }
     }
+    if (o.frontend == FrontendChoice::Door && !door_serves(program))
+        throw UsageError{"--frontend=door: " + program.name +
+                         " draws in VGA graphics, which a BBS terminal cannot show; the door is for vokapp"};
+    if (o.frontend != FrontendChoice::Door && (!o.dropfile.empty() || o.idle_minutes))
+        throw UsageError{std::string(o.dropfile.empty() ? "--idle" : "--dropfile") + " goes with --frontend=door"};
     return o;
 }
 
+bool door_serves(const ProgramSpec& program) { return program.name != "vgaintro"; }
+
 FrontendConfig frontend_config(const RunOptions& options, const ProgramSpec& program) {
-    return FrontendConfig{program.name, program.close_action, options.scale_mode, options.exit_at_end};
+    FrontendConfig config;
+    config.program_name = program.name;
+    config.close_action = program.close_action;
+    config.scale_mode = options.scale_mode;
+    config.exit_at_end = options.exit_at_end;
+    config.dropfile = options.dropfile;
+    if (options.idle_minutes) config.idle_minutes = *options.idle_minutes;
+    return config;
 }
 
 void check_dump_paths(const RunOptions& options) {
@@ -193,11 +220,17 @@ std::string usage_text(const ProgramSpec& program) {
         return s;
     };
     std::string s = "usage: " + program.name + " [options]\n";
-    s += "\nOptions:\n"
-        "  --frontend=auto|sdl|terminal|headless\n"
-        "                                 where the run is shown (auto: a window when a\n"
-        "                                 display is reachable, else the terminal)\n"
-        "  --headless                     no window, no terminal, virtual clock\n"
+    const bool door = door_serves(program);
+    s += "\nOptions:\n";
+    s += door ? "  --frontend=auto|sdl|terminal|headless|door\n"
+                "                                 where the run is shown (auto: a window when a\n"
+                "                                 display is reachable, else the terminal; door:\n"
+                "                                 a BBS caller in ANSI-BBS on standard I/O or the\n"
+                "                                 drop file's socket)\n"
+              : "  --frontend=auto|sdl|terminal|headless\n"
+                "                                 where the run is shown (auto: a window when a\n"
+                "                                 display is reachable, else the terminal)\n";
+    s += "  --headless                     no window, no terminal, virtual clock\n"
         "  --keys=SCRIPT                  type keys: text, {Enter} {Tab} {S-Tab} {Esc}\n"
         "                                 {Backspace} {Up} {Down} {Left} {Right} {Home} {End}\n"
         "                                 {Ins} {Del} {PgUp} {PgDn} {F1}..{F12} {KP-} {KP+}\n"
@@ -216,6 +249,12 @@ std::string usage_text(const ProgramSpec& program) {
         "  --scale=aspect|integer|stretch how the window scales the picture\n"
         "  --exit-at-end                  close the window when the program ends (else it\n"
         "                                 shows the DOS prompt until a key is pressed)\n";
+    if (door)
+        s += "  --dropfile=PATH                door: the board's DOOR32.SYS (type 2: the telnet\n"
+             "                                 socket it names; type 0: standard I/O)\n"
+             "  --idle=MIN                     door: end when the caller types nothing for MIN\n"
+             "                                 minutes (default 5; less when the drop file's\n"
+             "                                 time left is less)\n";
     s += program.help;
     if (!program.help.empty() && program.help.back() != '\n') s += '\n';
     s += "  -h, --help                     this text\n"

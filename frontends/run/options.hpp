@@ -13,7 +13,7 @@
 
 namespace frontends {
 
-enum class FrontendChoice { Auto, Sdl, Terminal, Headless };
+enum class FrontendChoice { Auto, Sdl, Terminal, Headless, Door };
 
 enum class DumpKind { Screen, State, Screenshot };
 
@@ -39,6 +39,8 @@ struct RunOptions {
     int record_height = 960;
     std::string scale_mode = "aspect";
     bool exit_at_end = false;
+    std::string dropfile;  // the door's DOOR32.SYS
+    std::optional<int> idle_minutes;  // the door's limit for a caller who types nothing
     bool help = false;
     bool version = false;
 };
@@ -51,6 +53,10 @@ struct UsageError {
 // Reads argv[1..]; program options go to program.option. Throws UsageError, or the
 // StartupError that a program option throws.
 RunOptions parse_options(const std::vector<std::string_view>& args, const ProgramSpec& program);
+
+// Whether the BBS door can serve the program: a text-mode program, not one that draws in
+// VGA graphics, which a BBS terminal cannot show.
+bool door_serves(const ProgramSpec& program);
 
 // What the chosen front end is told of the program and the options.
 FrontendConfig frontend_config(const RunOptions& options, const ProgramSpec& program);
