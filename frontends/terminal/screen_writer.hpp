@@ -23,6 +23,10 @@ public:
     void update(const Screen& next, std::string& out);
     // The colour sequences now in effect are unknown (someone else wrote to the terminal).
     void forget_pen() { fg_known_ = bg_known_ = false; }
+    // Where the terminal's cursor stands is unknown (someone else moved it).
+    void forget_position() { cur_col_ = cur_row_ = -1; }
+    // True when update(next) will clear the terminal before it paints.
+    bool will_clear(const Screen& next) const { return !known_ || shown_.cols != next.cols || shown_.rows != next.rows; }
 
 private:
     Cell normalised(const Cell& c) const;

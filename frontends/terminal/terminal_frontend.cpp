@@ -12,6 +12,7 @@
 
 #include "frontends/factory.hpp"
 #include "frontends/terminal/glyphs.hpp"
+#include "frontends/terminal/status_line.hpp"
 #include "pc/machine.hpp"
 
 namespace frontends::term {
@@ -98,6 +99,8 @@ void TerminalFrontend::open(pc::Machine&) {
         throw StartupError{kExitUsage, "standard input is not a terminal"};
     set_suspend_place(false);
     opened_ = true;
+    const char* term = std::getenv("TERM");
+    titles_ = term && terminal_takes_titles(term);
     output_ = std::make_unique<OutputThread>(out_fd_);
     writer_.set_terminal_columns(size_.cols);
     forget_screen();
@@ -124,6 +127,47 @@ void TerminalFrontend::write_stats() const {
 void TerminalFrontend::forget_screen() {
     writer_.forget();
     text_watcher_.forget();
+    below_shown_.clear();  // the terminal is cleared before it is painted again
+}
+
+void TerminalFrontend::write_screen(std::string& out) {
+    // Text leaves the rows below its 25 free when the terminal has more; mode 13h fills
+    // the terminal.
+    const bool below = screen_.rows < size_.rows;
+    const Screen* frame = &screen_;
+    if (!below && !status_.screen.empty()) {
+        framed_ = screen_;
+        paint_status_row(framed_, framed_.rows - 1, status_.screen);
+        frame = &framed_;
+    }
+    if (writer_.will_clear(*frame)) below_shown_.clear();
+    writer_.update(*frame, out);
+    const std::string& want = below ? status_.screen : std::string();
+    if (want == below_shown_) return;
+    out += status_row_bytes(size_.rows - 1, size_.cols, want);
+    below_shown_ = want;
+    writer_.forget_pen();
+    writer_.forget_position();
+    if (frame->cursor_visible)  // back where the program has it
+        out += "\x1b[" + std::to_string(frame->cursor_row + 1) + ";" + std::to_string(frame->cursor_col + 1) + "H";
+}
+
+void TerminalFrontend::show_status(const StatusLines& status) {
+    const bool title_changed = status.title != status_.title;
+    status_ = status;
+    if (!opened_ || closed_ || !output_ || output_->dead()) return;
+    if (titles_ && title_changed) {
+        // The terminal's own title is saved on its title stack first, where it has one.
+        std::string bytes = title_pushed_ ? "" : "\x1b[22;2t";
+        title_pushed_ = true;
+        send(bytes + title_bytes(config_.program_name, status_.title));
+    }
+    // The last picture again, with the line changed; a picture of a size that the terminal
+    // no longer has waits for the next frame.
+    if (showing_message_ || screen_.cells.empty() || screen_.cols > size_.cols || screen_.rows > size_.rows) return;
+    out_.clear();
+    write_screen(out_);
+    if (!out_.empty()) send(std::move(out_));
 }
 
 void TerminalFrontend::draw(const pc::Machine& m, bool final_frame) {
@@ -155,7 +199,7 @@ void TerminalFrontend::draw(const pc::Machine& m, bool final_frame) {
         text_screen(m, screen_, !final_frame);
     }
     out_.clear();
-    writer_.update(screen_, out_);
+    write_screen(out_);
     if (!out_.empty()) {
         stats_.bytes += out_.size();
         output_->send(out_);
@@ -256,6 +300,8 @@ void TerminalFrontend::close(const pc::Machine& m, int) noexcept {
     if (!opened_ || closed_) return;
     closed_ = true;
     try {
+        status_.screen.clear();  // the shell's screen keeps the program's last picture alone
+        if (title_pushed_) send("\x1b[23;2t");
         if (size_.cols >= kTextCols && size_.rows >= kTextRows) {
             if (pc::graphics_mode(m)) {
                 send("\x1b[0m\x1b[H\x1b[2J");

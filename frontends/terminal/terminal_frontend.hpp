@@ -37,11 +37,13 @@ public:
     void pump(pc::Machine& m) override;
     void sleep_until(pc::Machine& m, std::int64_t t_ns) override;
     void close(const pc::Machine& m, int exit_code) noexcept override;
+    void show_status(const StatusLines& status) override;
 
 private:
     using Clock = std::chrono::steady_clock;
 
     void draw(const pc::Machine& m, bool final_frame);
+    void write_screen(std::string& out);
     void forget_screen();
     void send(std::string bytes);
     void write_stats() const;
@@ -67,6 +69,13 @@ private:
     bool closed_ = false;
     bool input_dead_ = false;
     bool showing_message_ = false;
+    // A companion's lines: the screen line over the picture's last row (framed_ is the
+    // picture with it), or on the terminal's last row where the picture leaves it free.
+    StatusLines status_;
+    Screen framed_;
+    std::string below_shown_;    // the line on the terminal's last row now, empty for none
+    bool titles_ = false;        // the terminal takes a title (OSC 2)
+    bool title_pushed_ = false;  // its own title was saved on its stack
     int suspend_graphics_ = -1;  // the mode the Ctrl-Z place was last set for
     void set_suspend_place(bool graphics);
     Clock::time_point wall_start_{};  // of the terminal's own timing: key reads, Esc, signals

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <fstream>
 #include <cstdlib>
 #include <sstream>
 #include <string>
@@ -283,6 +284,165 @@ TEST(TerminalVgaintro, PlaysInHalfBlocksAndOnlyKeypadMinusEndsIt) {
     ASSERT_TRUE(t.wait_for([&] { return ended(side.path); }, 15000)) << t.capture();
     EXPECT_EQ(read_file(side.path / "rc"), "0\n");
     EXPECT_EQ(read_file(side.path / "before"), read_file(side.path / "after"));
+}
+
+// What a pane shows, from capture-pane -e: each character with its background, and with
+// its foreground where it draws one (a space shows no foreground, whatever the pen had).
+std::string shown(const std::string& captured) {
+    std::string out, fg = "39", bg = "49";
+    for (std::size_t i = 0; i < captured.size();) {
+        if (captured[i] == '\x1b' && i + 1 < captured.size() && captured[i + 1] == '[') {
+            const std::size_t end = captured.find('m', i);
+            if (end == std::string::npos) break;
+            std::istringstream params(captured.substr(i + 2, end - i - 2));
+            std::vector<std::string> p;
+            for (std::string v; std::getline(params, v, ';');) p.push_back(v);
+            for (std::size_t k = 0; k < p.size(); ++k) {
+                if (p[k] == "0" || p[k].empty()) {
+                    fg = "39";
+                    bg = "49";
+                } else if ((p[k] == "38" || p[k] == "48") && k + 4 < p.size() && p[k + 1] == "2") {
+                    (p[k] == "38" ? fg : bg) = p[k + 2] + ";" + p[k + 3] + ";" + p[k + 4];
+                    k += 4;
+                } else if (p[k] == "39" || p[k] == "49") {
+                    (p[k] == "39" ? fg : bg) = p[k];
+                }
+            }
+            i = end + 1;
+            continue;
+        }
+        std::size_t len = 1;
+        const auto b = static_cast<unsigned char>(captured[i]);
+        if (b >= 0xF0) len = 4; else if (b >= 0xE0) len = 3; else if (b >= 0xC0) len = 2;
+        const std::string ch = captured.substr(i, len);
+        i += len;
+        if (ch == "\n") {
+            out += "\n";
+            continue;
+        }
+        out += "[" + ch + (ch == " " ? "" : " " + fg) + " " + bg + "]";
+    }
+    return out;
+}
+
+// A companion's status lines (the intro's watch mode) through the front end itself, with a
+// still picture: the screen line and the title, set and cleared.
+class StatusHost {
+public:
+    StatusHost(TmuxSession& t, const fs::path& dir) : t_(t), control_(dir / "control") { set("", ""); }
+    void start(const std::string& mode, const std::string& env = "") {
+        t_.command(env + shell_quote(STATUS_HOST) + " " + mode + " " + shell_quote(control_.string()) +
+                   "; echo rc=$?");
+    }
+    void set(const std::string& title, const std::string& screen) { write(title + "\n" + screen + "\n"); }
+    void quit() { write("quit\n"); }
+    // Row r of the pane with its colour sequences.
+    std::string coloured_row(int r) {
+        std::istringstream in(t_.capture(true));
+        std::string line;
+        for (int i = 0; std::getline(in, line); ++i)
+            if (i == r) return line;
+        return {};
+    }
+
+private:
+    void write(const std::string& text) {
+        const fs::path next = control_.string() + ".next";
+        std::ofstream(next, std::ios::binary) << text;
+        fs::rename(next, control_);  // whole or not at all
+    }
+    TmuxSession& t_;
+    fs::path control_;
+};
+
+TEST(TerminalStatus, TheLineStandsBelowThePictureOrOverItsLastRowAndClearingRestoresIt) {
+    if (!tmux_available()) GTEST_SKIP() << "tmux is not installed";
+    const std::string message = "settings.txt line 4: dither must be between 0 and 1";
+    const struct {
+        const char* mode;
+        int cols, rows;
+        int line_row;  // where the line goes: the terminal's last row either way
+    } cases[] = {
+        {"text", 100, 40, 39},      // rows to spare below the form
+        {"text", 80, 25, 24},       // none: over the form's last row
+        {"graphics", 100, 40, 39},  // the half-block picture fills the terminal
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.mode) + " " + std::to_string(c.cols) + "x" + std::to_string(c.rows));
+        TempDir dir;
+        TmuxSession t(c.cols, c.rows, dir.path);
+        StatusHost host(t, dir.path);
+        host.start(c.mode);
+        const bool text = std::string(c.mode) == "text";
+        ASSERT_TRUE(t.wait_for([&] {
+            return text ? t.row(24) == "LAST ROW" : t.capture(true).find("2;0;170;0m") != std::string::npos;  // green
+        })) << t.capture(true);
+        ::usleep(200'000);
+        const std::string picture = shown(t.capture(true));
+
+        host.set("frame 12  scroll 3/40", message);
+        ASSERT_TRUE(t.wait_for([&] { return t.row(c.line_row).rfind(" " + message, 0) == 0; })) << t.capture();
+        EXPECT_NE(host.coloured_row(c.line_row).find("48;2;128;0;0"), std::string::npos) << "not in the bar's colour";
+        if (text) {
+            EXPECT_EQ(t.row(0), std::string(60, 'A'));
+            if (c.line_row != 24) {
+                EXPECT_EQ(t.row(24), "LAST ROW");
+            }
+        }
+        EXPECT_EQ(t.pane_title(), "statushost - frame 12  scroll 3/40");
+
+        // Only the title changes: the line stays.
+        host.set("frame 13  scroll 4/40", message);
+        ASSERT_TRUE(t.wait_for([&] { return t.pane_title() == "statushost - frame 13  scroll 4/40"; }));
+        EXPECT_EQ(t.row(c.line_row).rfind(" " + message, 0), 0u);
+
+        host.set("", "");
+        ASSERT_TRUE(t.wait_for([&] { return shown(t.capture(true)) == picture; })) << t.capture(true);
+        EXPECT_EQ(t.pane_title(), "statushost");
+
+        // Ended while a line stands: the terminal keeps the picture alone.
+        host.set("", message);
+        ASSERT_TRUE(t.wait_for([&] { return t.capture().find(message) != std::string::npos; }));
+        host.quit();
+        ASSERT_TRUE(t.wait_for_text("rc=0")) << t.capture();
+        EXPECT_EQ(t.capture().find(message), std::string::npos) << t.capture();
+    }
+}
+
+TEST(TerminalStatus, LongLinesAreCutAndControlCharactersNeverReachTheTerminal) {
+    if (!tmux_available()) GTEST_SKIP() << "tmux is not installed";
+    TempDir dir;
+    TmuxSession t(80, 25, dir.path);
+    StatusHost host(t, dir.path);
+    host.start("text");
+    ASSERT_TRUE(t.wait_for([&] { return t.row(24) == "LAST ROW"; })) << t.capture();
+
+    host.set("short", std::string(50, 'x') + std::string(50, 'y'));
+    ASSERT_TRUE(t.wait_for([&] { return t.row(24).find("xxx") != std::string::npos; })) << t.capture();
+    EXPECT_EQ(t.row(24), " " + std::string(50, 'x') + std::string(26, 'y') + "...");
+
+    // An escape or a BEL in a line would end the title's sequence or start one of its own.
+    host.set("a\x1b]2;evil\x07z", "b\x1b[2J\x1b[31mc\x07");
+    ASSERT_TRUE(t.wait_for([&] { return t.row(24).rfind(" b?[2J?[31mc?", 0) == 0; })) << t.capture();
+    EXPECT_EQ(t.pane_title(), "statushost - a?]2;evil?z");
+    EXPECT_EQ(t.row(0).substr(0, 60), std::string(60, 'A')) << "the screen was cleared";
+    host.quit();
+    ASSERT_TRUE(t.wait_for_text("rc=0")) << t.capture();
+}
+
+TEST(TerminalStatus, ATerminalThatTakesNoTitleIsSentNone) {
+    if (!tmux_available()) GTEST_SKIP() << "tmux is not installed";
+    TempDir dir;
+    TmuxSession t(80, 25, dir.path);
+    const std::string before = t.pane_title();
+    StatusHost host(t, dir.path);
+    host.start("text", "TERM=linux ");
+    ASSERT_TRUE(t.wait_for([&] { return t.row(24) == "LAST ROW"; })) << t.capture();
+    host.set("frame 1", "a line");
+    ASSERT_TRUE(t.wait_for([&] { return t.row(24).rfind(" a line", 0) == 0; })) << t.capture();
+    EXPECT_EQ(t.pane_title(), before);
+    host.quit();
+    ASSERT_TRUE(t.wait_for_text("rc=0")) << t.capture();
 }
 
 } // namespace

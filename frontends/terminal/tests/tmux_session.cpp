@@ -76,6 +76,12 @@ std::string TmuxSession::pane_tty() {
     return tty.rfind("/dev/", 0) == 0 ? tty.substr(5) : tty;
 }
 
+std::string TmuxSession::pane_title() {
+    std::string title = tmux("display -p '#{pane_title}'");
+    while (!title.empty() && title.back() == '\n') title.pop_back();
+    return title;
+}
+
 void TmuxSession::resize(int cols, int rows) {
     tmux("resize-window -x " + std::to_string(cols) + " -y " + std::to_string(rows));
 }

@@ -38,6 +38,7 @@ public:
     void resize(int cols, int rows);
     int shell_pid();
     std::string pane_tty();  // "pts/N"
+    std::string pane_title();  // as the program set it (OSC 2)
     // Polls until pred holds; false after timeout_ms.
     bool wait_for(const std::function<bool()>& pred, int timeout_ms = 10000);
     bool wait_for_text(const std::string& text, int timeout_ms = 10000);
