@@ -234,7 +234,7 @@ void DoorFrontend::handle_events(pc::Machine& m) {
             frozen_ = true;
             stop(m, "the caller hung up");
         } else if (now - last_input_ns_ > conn_.idle_limit_ns) {
-            const std::int64_t minutes = conn_.idle_limit_ns / kNsPerMinute;
+            const std::int64_t minutes = (conn_.idle_limit_ns + kNsPerMinute - 1) / kNsPerMinute;
             std::string notice = "No key for " + std::to_string(minutes) + (minutes == 1 ? " minute" : " minutes") +
                                  ": the application ends here, nothing is saved.";
             notice.resize(kCols - 1, ' ');
