@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <utility>
 
 #include "frontends/factory.hpp"
 #include "frontends/terminal/glyphs.hpp"
@@ -105,6 +106,7 @@ void TerminalFrontend::open(pc::Machine&) {
     writer_.set_terminal_columns(size_.cols);
     forget_screen();
     wall_start_ = Clock::now();
+    if (!status_.title.empty()) show_status(std::exchange(status_, StatusLines{}));  // set before the start
 }
 
 void TerminalFrontend::send(std::string bytes) {
