@@ -286,6 +286,64 @@ TEST(TerminalVgaintro, PlaysInHalfBlocksAndOnlyKeypadMinusEndsIt) {
     EXPECT_EQ(read_file(side.path / "before"), read_file(side.path / "after"));
 }
 
+fs::path source_dir() {
+    const char* dir = std::getenv("VOK_SOURCE_DIR");
+    return dir ? dir : VOK_SOURCE_DIR_FALLBACK;
+}
+
+void save(const fs::path& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+}
+
+// Watch mode: a saved scroll text restarts the show with the new text; refused settings show
+// their message over the picture and in the title while the show plays on; mended, it starts
+// again. (The time from a save to the new show is a benchmark's: bench/watch_restart; the
+// waits here leave room for a loaded machine and a sanitized build.)
+TEST(TerminalVgaintro, WatchModeFollowsTheSavedSources) {
+    const fs::path exe = program("vgaintro");
+    REQUIRE_PROGRAM(exe);
+    TempDir dir, side;
+    fs::create_directories(dir.path / "data");
+    fs::copy(source_dir() / "vgaintro/showcase", dir.path / "showcase");
+    fs::copy_file(source_dir() / "vgaintro/data/font.txt", dir.path / "data/font.txt");
+    const fs::path settings = dir.path / "showcase/settings.txt";
+    const std::string good_settings = read_file(settings);
+    TmuxSession t(160, 50, dir.path);
+    t.command(shell_quote(exe.string()) + " --frontend=terminal --watch=showcase/settings.txt 2> " +
+              shell_quote((side.path / "err").string()) + "; echo $? > " + shell_quote((side.path / "rc").string()));
+    ASSERT_TRUE(t.wait_for_text("\u2580", 15000)) << t.capture();
+    EXPECT_EQ(t.pane_title(), "vgaintro - watching showcase/settings.txt");
+    t.keys("F7");
+    ASSERT_TRUE(t.wait_for([&] { return t.pane_title().find("/762") != std::string::npos; }, 3000)) << t.pane_title();
+
+    // A new scroll text: the show starts again with it (its length in the title).
+    std::string text = "{push 73 105 2}";
+    for (int i = 0; i < 20; ++i) text += "A NEW TEXT FOR THE SCROLLER ";
+    text += "{pop}   {restart}";
+    save(dir.path / "showcase/scroll.txt", text);
+    const std::string length = "/" + std::to_string(4 + 20 * 28 + 1 + 3);  // push, text, pop, spaces
+    EXPECT_TRUE(t.wait_for([&] { return t.pane_title().find(length) != std::string::npos; }, 3000))
+        << t.pane_title() << " wanted " << length;
+
+    // Refused settings: the message on the screen and in the title; the show plays on.
+    save(settings, good_settings + "scroll_speed = 1\n");
+    ASSERT_TRUE(t.wait_for([&] { return t.capture().find("scroll_speed is given twice") != std::string::npos; }, 3000))
+        << t.capture();
+    EXPECT_NE(t.pane_title().find("showcase/settings.txt:"), std::string::npos) << t.pane_title();
+    const std::string playing = t.capture(true);
+    ::usleep(300'000);
+    EXPECT_NE(t.capture(true), playing) << "the show stood still";
+    EXPECT_NE(t.capture().find("scroll_speed is given twice"), std::string::npos);
+
+    // Mended: the message goes, the show starts again.
+    save(settings, good_settings);
+    EXPECT_TRUE(t.wait_for([&] { return t.capture().find("given twice") == std::string::npos; }, 3000)) << t.capture();
+    EXPECT_TRUE(t.wait_for([&] { return t.pane_title().find("frame ") != std::string::npos; }, 3000)) << t.pane_title();
+    t.keys("KP-");
+    ASSERT_TRUE(t.wait_for([&] { return fs::exists(side.path / "rc"); }, 15000)) << t.capture();
+    EXPECT_EQ(read_file(side.path / "rc"), "0\n") << read_file(side.path / "err");
+}
+
 // What a pane shows, from capture-pane -e: each character with its background, and with
 // its foreground where it draws one (a space shows no foreground, whatever the pen had).
 std::string shown(const std::string& captured) {

@@ -40,7 +40,8 @@ TmuxSession::TmuxSession(int cols, int rows, const fs::path& cwd) {
     // A plain shell with a short prompt, no user configuration of tmux or bash.
     tmux("-f /dev/null new-session -d -x " + std::to_string(cols) + " -y " + std::to_string(rows) + " -c " +
          shell_quote(cwd.string()) + " " + shell_quote("env PS1='$ ' bash --norc --noprofile"));
-    wait_for([this] { return capture().find("$ ") != std::string::npos; }, 5000);
+    // The prompt is "$ "; capture-pane drops the space at the end of a row.
+    wait_for([this] { return capture().find("$") != std::string::npos; }, 5000);
 }
 
 TmuxSession::~TmuxSession() {
