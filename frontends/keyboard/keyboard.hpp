@@ -94,6 +94,8 @@ struct Utf8Char {
     std::size_t length = 0;
 };
 std::optional<Utf8Char> decode_utf8(std::string_view text);
+// The UTF-8 bytes of a code point.
+std::string encode_utf8(char32_t code_point);
 
 // The named keys of key scripts: {Enter}, {S-Tab}, {Ctrl-Break}, ...
 struct NamedKey {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "frontends/keyboard/keyboard.hpp"
+#include "frontends/status_text.hpp"
 
 namespace frontends::sdl {
 namespace {
@@ -13,37 +13,7 @@ constexpr int kMargin = 2;  // above and below the text, and before it, times th
 
 } // namespace
 
-std::string status_codes(std::string_view utf8) {
-    std::string codes;
-    while (!utf8.empty()) {
-        const auto c = keyboard::decode_utf8(utf8);
-        if (!c || c->length == 0) {
-            codes += '?';
-            utf8.remove_prefix(c ? utf8.size() : 1);  // broken, or cut short at the end
-            continue;
-        }
-        utf8.remove_prefix(c->length);
-        const char32_t u = c->code_point;
-        if (u == '\t') {
-            codes += ' ';
-        } else if (u >= 0x20 && u < 0x7F) {
-            codes += static_cast<char>(u);
-        } else if (const auto code = u >= 0x80 ? pc::unicode_to_cp437(u) : std::nullopt) {
-            codes += static_cast<char>(*code);
-        } else if (u == 0x2013 || u == 0x2014) {
-            codes += '-';  // dashes, quotes and the ellipsis of typeset text, as typed
-        } else if (u == 0x2018 || u == 0x2019) {
-            codes += '\'';
-        } else if (u == 0x201C || u == 0x201D) {
-            codes += '"';
-        } else if (u == 0x2026) {
-            codes += "...";
-        } else {
-            codes += '?';
-        }
-    }
-    return codes;
-}
+std::string status_codes(std::string_view utf8) { return status_text_cp437(utf8); }
 
 int status_bar_scale(int picture_h) { return 1 + std::max(picture_h - 600, 0) / 600; }
 

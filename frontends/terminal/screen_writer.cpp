@@ -1,5 +1,7 @@
 #include "frontends/terminal/screen_writer.hpp"
 
+#include "frontends/keyboard/keyboard.hpp"
+
 namespace frontends::term {
 namespace {
 
@@ -22,25 +24,7 @@ void append_rgb(std::string& out, std::uint32_t rgb) {
 
 } // namespace
 
-std::string utf8(char32_t cp) {
-    std::string s;
-    if (cp < 0x80) {
-        s += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        s += static_cast<char>(0xC0 | (cp >> 6));
-        s += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        s += static_cast<char>(0xE0 | (cp >> 12));
-        s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        s += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        s += static_cast<char>(0xF0 | (cp >> 18));
-        s += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        s += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-    return s;
-}
+std::string utf8(char32_t cp) { return keyboard::encode_utf8(cp); }
 
 Cell ScreenWriter::normalised(const Cell& c) const {
     const Glyph& g = glyphs_[c.glyph];
