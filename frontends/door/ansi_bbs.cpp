@@ -1,5 +1,7 @@
 #include "frontends/door/ansi_bbs.hpp"
 
+#include "frontends/terminal/screen_writer.hpp"
+
 namespace frontends::door {
 namespace {
 
@@ -108,25 +110,13 @@ void AnsiBbsWriter::move_to(int col, int row, std::string& out) {
         }
         if (rewrite) {
             for (int x = cur_col_; x < col; ++x) out += static_cast<char>(shown_.at(x, row).ch);
-        } else if (gap == 1) {
-            out += "\x1b[C";
         } else {
-            out += "\x1b[";
-            append_int(out, gap);
-            out += 'C';
+            term::append_cursor_forward(out, gap);
         }
     } else if (cur_row_ >= 0 && row == cur_row_ + 1 && col == 0) {
         out += "\r\n";  // never on the last row: the cursor moves down without scrolling
-    } else if (row == 0 && col == 0) {
-        out += "\x1b[H";
     } else {
-        out += "\x1b[";
-        append_int(out, row + 1);
-        if (col > 0) {
-            out += ';';
-            append_int(out, col + 1);
-        }
-        out += 'H';
+        term::append_cursor_position(out, col, row);
     }
     cur_col_ = col;
     cur_row_ = row;

@@ -62,6 +62,30 @@ void ScreenWriter::set_pen(const Cell& c, std::string& out) {
     out += 'm';
 }
 
+void append_cursor_forward(std::string& out, int gap) {
+    if (gap == 1) {
+        out += "\x1b[C";
+        return;
+    }
+    out += "\x1b[";
+    append_int(out, gap);
+    out += 'C';
+}
+
+void append_cursor_position(std::string& out, int col, int row) {
+    if (row == 0 && col == 0) {
+        out += "\x1b[H";
+        return;
+    }
+    out += "\x1b[";
+    append_int(out, row + 1);
+    if (col > 0) {
+        out += ';';
+        append_int(out, col + 1);
+    }
+    out += 'H';
+}
+
 void ScreenWriter::move_to(int col, int row, std::string& out) {
     if (cur_row_ == row && cur_col_ == col) return;
     if (cur_row_ == row && cur_col_ >= 0 && col > cur_col_) {
@@ -75,23 +99,11 @@ void ScreenWriter::move_to(int col, int row, std::string& out) {
         }
         if (rewrite && bytes <= (gap == 1 ? 3u : 4u)) {
             for (int x = cur_col_; x < col; ++x) out += glyphs_[shown_.at(x, row).glyph].utf8;
-        } else if (gap == 1) {
-            out += "\x1b[C";
         } else {
-            out += "\x1b[";
-            append_int(out, gap);
-            out += 'C';
+            append_cursor_forward(out, gap);
         }
-    } else if (row == 0 && col == 0) {
-        out += "\x1b[H";
     } else {
-        out += "\x1b[";
-        append_int(out, row + 1);
-        if (col > 0) {
-            out += ';';
-            append_int(out, col + 1);
-        }
-        out += 'H';
+        append_cursor_position(out, col, row);
     }
     cur_col_ = col;
     cur_row_ = row;

@@ -8,6 +8,12 @@
 
 namespace frontends::term {
 
+// ANSI cursor moves in their shortest forms: forward by gap columns (CSI C, CSI n C), and to
+// a cell counted from 0 (CSI H for the first cell, CSI row H in the first column, else
+// CSI row;col H).
+void append_cursor_forward(std::string& out, int gap);
+void append_cursor_position(std::string& out, int col, int row);
+
 class ScreenWriter {
 public:
     // glyphs must outlive the writer.
