@@ -30,12 +30,31 @@ std::string_view trimmed(std::string_view s) {
     return s;
 }
 
+// What a line holds, for a message to the board's log or the sysop's screen: printable
+// ASCII as it is, any other byte as \xNN, so that a control character in the file cannot
+// act on the terminal that shows the message.
+std::string quoted(std::string_view s) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (const char c : s) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b >= 0x20 && b <= 0x7E) {
+            out += c;
+        } else {
+            out += "\\x";
+            out += kHex[b >> 4];
+            out += kHex[b & 15];
+        }
+    }
+    return out;
+}
+
 int number(const std::vector<std::string_view>& lines, std::size_t n, const char* what, int lowest, int highest) {
     const std::string_view s = trimmed(lines[n - 1]);
     int v = 0;
     const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
     if (s.empty() || ec != std::errc{} || end != s.data() + s.size() || v < lowest || v > highest)
-        throw DropFileError{"line " + std::to_string(n) + " (" + what + ") is '" + std::string(s.substr(0, 40)) +
+        throw DropFileError{"line " + std::to_string(n) + " (" + what + ") is '" + quoted(s.substr(0, 40)) +
                             "', not a number from " + std::to_string(lowest) + " to " + std::to_string(highest)};
     return v;
 }

@@ -22,7 +22,8 @@ struct DropFile {
     int emulation = 1;
 };
 
-// A drop file that cannot be read or makes no sense: one line, without the file's name.
+// A drop file that cannot be read or makes no sense: one line, without the file's name; what
+// it quotes of the file is printable ASCII, any other byte written as \xNN.
 struct DropFileError {
     std::string message;
 };

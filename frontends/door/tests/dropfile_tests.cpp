@@ -62,6 +62,9 @@ TEST(DropFile, MalformedFilesAreRefusedWithTheLineNamed) {
         {"time left overflows", door32({{9, "99999999999"}}), "line 9"},
         {"emulation 5", door32({{10, "5"}}), "line 10 (emulation) is '5'"},
         {"a binary file", std::string("\x89PNG\r\n\x1a\n", 8) + std::string(40, '\0'), "lines"},
+        // The message reaches the sysop's terminal: what it quotes of the file cannot act on it.
+        {"control characters quoted", door32({{9, "4\x1b[2J\r2"}}), "line 9 (time left in minutes) is '4\\x1B[2J\\x0D2'"},
+        {"bytes above 7Fh quoted", door32({{2, std::string("\xff\x9b" "1\0", 4)}}), "line 2 (handle) is '\\xFF\\x9B1\\x00'"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -70,7 +73,7 @@ TEST(DropFile, MalformedFilesAreRefusedWithTheLineNamed) {
             ADD_FAILURE() << "accepted";
         } catch (const DropFileError& e) {
             EXPECT_NE(e.message.find(c.said), std::string::npos) << e.message;
-            EXPECT_EQ(e.message.find('\n'), std::string::npos) << e.message;
+            for (const char ch : e.message) EXPECT_TRUE(ch >= 0x20 && ch <= 0x7E) << e.message;
         }
     }
 }
