@@ -15,7 +15,7 @@ seconds="${1:-600}"
 [ $# -gt 0 ] && shift
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-  targets=(image keyscript options packer_settings packer_markup packer_font packer_png key_decoder)
+  targets=(image keyscript options packer_settings packer_markup packer_font packer_png key_decoder door_input dropfile)
 fi
 workers="${FUZZ_WORKERS:-2}"
 work="${FUZZ_WORK:-build/fuzz/long}"
