@@ -374,11 +374,17 @@ TEST_F(WindowPrograms, StatusLinesShowInTheTitleAndInABarOverThePicture) {
     for (const char* presenter : {"surface", "gpu"}) {
         SCOPED_TRACE(presenter);
         for (const auto& e : fs::directory_iterator(dir_)) fs::remove_all(e.path());
+        // Leaks are checked on the surface path only, as for the form (Mesa's software GL under
+        // Xvfb keeps allocations that a leak checker cannot trace to their owner).
+        std::vector<std::string> env{std::string("VOK_SDL_PRESENTER=") + presenter};
+        if (std::string(presenter) == "gpu") env.push_back("ASAN_OPTIONS=detect_leaks=0");
         xtest::Process run({host, "frame 7  scroll 5/20", "settings.txt line 4: dither must be between 0 and 1"}, dir_,
-                           session->name(), {std::string("VOK_SDL_PRESENTER=") + presenter});
+                           session->name(), env);
         const unsigned long window = session->find_window("statushost", 10000);
         ASSERT_NE(window, 0u) << run.stderr_text();
         session->focus(window);
+        // The title follows the window's first frame.
+        for (int i = 0; i < 50 && session->title(window) != "statushost - frame 7  scroll 5/20"; ++i) xtest::sleep_ms(100);
         EXPECT_EQ(session->title(window), "statushost - frame 7  scroll 5/20");
 
         auto bottom_of = [&](const Picture& p) {
@@ -418,6 +424,7 @@ TEST_F(WindowPrograms, StatusLinesShowInTheTitleAndInABarOverThePicture) {
         }
         EXPECT_EQ(at(*shown, r.x + 1, last), blue);
         EXPECT_EQ(at(*shown, r.x + r.w / 4, last - 10), blue);
+        for (int i = 0; i < 50 && session->title(window) != "statushost"; ++i) xtest::sleep_ms(100);
         EXPECT_EQ(session->title(window), "statushost");
         session->close(window);
         EXPECT_EQ(run.wait(5000), std::optional<int>(0)) << run.stderr_text();
