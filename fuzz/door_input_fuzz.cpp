@@ -19,22 +19,13 @@
 #include "frontends/door/telnet.hpp"
 #include "frontends/terminal/keys.hpp"
 #include "fuzz/fuzz_check.hpp"
+#include "fuzz/key_checks.hpp"
 
 namespace {
 
 namespace door = frontends::door;
 using frontends::term::Key;
 using frontends::term::KeyEvent;
-
-struct Rng {
-    std::uint32_t s;
-    std::uint32_t next() {
-        s ^= s << 13;
-        s ^= s >> 17;
-        s ^= s << 5;
-        return s;
-    }
-};
 
 // What each byte of the stream is, read by the telnet grammar over the whole stream at once:
 // a data byte, the last byte of an option command (IAC verb option), or a part of a command.
@@ -111,22 +102,6 @@ void check_answer(unsigned char verb, unsigned char option, bool before, bool af
     } else {
         fuzz::require(before && !after, "DONT/WONT is answered only when an option goes off");
     }
-}
-
-void check_keys(const std::vector<KeyEvent>& keys) {
-    for (const KeyEvent& k : keys) {
-        fuzz::require(k.key <= Key::Code, "a known key");
-        if (k.key == Key::Char) fuzz::require(k.ch >= 0x20 && k.ch <= 0x7E, "a character key is printable ASCII");
-        if (k.key == Key::Code)
-            fuzz::require(static_cast<unsigned char>(k.ch) >= 0x80, "a character by its code lies above 7Fh");
-        fuzz::require(!frontends::term::set1_bytes(k).empty(), "every key has scan codes");
-    }
-}
-
-std::string names(const std::vector<KeyEvent>& keys) {
-    std::string s;
-    for (const auto& k : keys) s += frontends::term::key_name(k) + "; ";
-    return s;
 }
 
 // The client's agreement with what the door said: DO for WILL, WILL for DO, DONT for WONT,
@@ -222,13 +197,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
         whole_bright = d.take_bright_backgrounds();
         fuzz::require(!d.take_bright_backgrounds(), "bright backgrounds are reported once");
     }
-    check_keys(whole);
+    fuzz::check_keys(whole);
     fuzz::require(whole.size() <= want_data.size(), "every key takes at least one byte");
 
     // Reads of any size at one instant, through both as the door chains them: the same data,
     // answers and keys.
     {
-        Rng rng{seed};
+        fuzz::Rng rng{seed};
         door::Telnet t;
         t.greeting();
         door::BbsKeyDecoder d;
@@ -250,13 +225,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
         d.expire(1000 + door::BbsKeyDecoder::kEscTimeoutMs, out);
         fuzz::require(data_seen == want_data, "reads of other sizes give other data");
         fuzz::require(replies == all_replies, "reads of other sizes give other answers");
-        if (out != whole) fuzz::fail("reads of other sizes give other keys: " + names(whole) + "| " + names(out));
+        if (out != whole) fuzz::fail("reads of other sizes give other keys: " + fuzz::names(whole) + "| " + fuzz::names(out));
         fuzz::require(bright == whole_bright, "reads of other sizes tell otherwise of bright backgrounds");
     }
 
     // Reads with pauses between them, the timeout served after each read as the door does.
     {
-        Rng rng{seed * 2654435761u};
+        fuzz::Rng rng{seed * 2654435761u};
         door::Telnet t;
         t.greeting();
         door::BbsKeyDecoder d;
@@ -280,7 +255,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
         if (const auto deadline = d.deadline_ms()) d.expire(*deadline, out);
         fuzz::require(!d.deadline_ms(), "nothing waits after its deadline");
         fuzz::require(data_bytes == want_data.size(), "the data does not depend on the times of reads");
-        check_keys(out);
+        fuzz::check_keys(out);
         fuzz::require(out.size() <= data_bytes, "every key takes at least one byte");
     }
     return 0;

@@ -15,6 +15,7 @@
 #include "frontends/terminal/key_decoder.hpp"
 #include "frontends/terminal/keys.hpp"
 #include "fuzz/fuzz_check.hpp"
+#include "fuzz/key_checks.hpp"
 
 namespace {
 
@@ -59,32 +60,6 @@ void drop_prefixes(KeyTable& table) {
     table = std::move(kept);
 }
 
-struct Rng {
-    std::uint32_t s;
-    std::uint32_t next() {
-        s ^= s << 13;
-        s ^= s >> 17;
-        s ^= s << 5;
-        return s;
-    }
-};
-
-void check_keys(const std::vector<KeyEvent>& keys) {
-    for (const KeyEvent& k : keys) {
-        fuzz::require(k.key <= Key::Code, "a known key");
-        if (k.key == Key::Char) fuzz::require(k.ch >= 0x20 && k.ch <= 0x7E, "a character key is printable ASCII");
-        if (k.key == Key::Code)
-            fuzz::require(static_cast<unsigned char>(k.ch) >= 0x80, "a character by its code lies above 7Fh");
-        fuzz::require(!frontends::term::set1_bytes(k).empty(), "every key has scan codes");
-    }
-}
-
-std::string names(const std::vector<KeyEvent>& keys) {
-    std::string s;
-    for (const auto& k : keys) s += frontends::term::key_name(k) + "; ";
-    return s;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -120,12 +95,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         d.expire(1000 + KeyDecoder::kEscTimeoutMs, whole);
         fuzz::require(!d.deadline_ms(), "nothing waits after the timeout");
     }
-    check_keys(whole);
+    fuzz::check_keys(whole);
     fuzz::require(whole.size() <= stream.size(), "every key takes at least one byte");
 
     // The same bytes in reads of any size at one instant: the same keys.
     {
-        Rng rng{seed};
+        fuzz::Rng rng{seed};
         KeyDecoder d(table);
         std::vector<KeyEvent> out;
         for (std::size_t i = 0; i < stream.size();) {
@@ -134,13 +109,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             i += n;
         }
         d.expire(1000 + KeyDecoder::kEscTimeoutMs, out);
-        if (out != whole) fuzz::fail("reads of other sizes give other keys: " + names(whole) + "| " + names(out));
+        if (out != whole) fuzz::fail("reads of other sizes give other keys: " + fuzz::names(whole) + "| " + fuzz::names(out));
     }
 
     // Reads with pauses between them; the timeout is served before each read, as the
     // terminal front end does when its poll for input times out.
     {
-        Rng rng{seed * 2654435761u};
+        fuzz::Rng rng{seed * 2654435761u};
         KeyDecoder d(table);
         std::vector<KeyEvent> out;
         std::int64_t now = 0;
@@ -162,7 +137,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         if (const auto deadline = d.deadline_ms()) d.expire(*deadline, out);
         fuzz::require(!d.deadline_ms(), "nothing waits after its deadline");
-        check_keys(out);
+        fuzz::check_keys(out);
         fuzz::require(out.size() <= stream.size(), "every key takes at least one byte");
     }
     return 0;
