@@ -19,7 +19,10 @@ public:
     // then takes up the time it has reached.
     virtual bool unseen() const { return false; }
     // What the front end shows in its title and over the picture.
-    virtual StatusLines status() const { return {}; }
+    virtual const StatusLines& status() const {
+        static const StatusLines none;
+        return none;
+    }
 };
 
 } // namespace frontends

@@ -34,14 +34,8 @@ constexpr std::int64_t kLongestJumpNs = 20LL * 60 * 1'000'000'000;
 constexpr std::uint8_t kRestartCode = 231;
 constexpr std::uint8_t kPushCode = 250, kPopRestoreCode = 251, kPopCode = 252, kCopyCode = 253;
 
-// Indices of the colour codes in the scroll text, and the index of its restart code.
-struct TextMap {
-    std::vector<int> colour_codes;
-    int length = 0;
-};
-
-TextMap map_text(const packer::Blocks& image) {
-    TextMap map;
+ScrollTextMap map_text(const packer::Blocks& image) {
+    ScrollTextMap map;
     const std::uint8_t* text = image.intro.data() + I::ScrollText.offset;
     int i = 0;
     while (i < static_cast<int>(I::kScrollTextBytes) && text[i] != kRestartCode) {
@@ -72,6 +66,7 @@ Watch::Watch(std::string settings_path) : settings_path_(std::move(settings_path
     watched_ = {settings_path_};
     watched_ = sources();
     image_ = packer::pack(settings_path_);  // refused: the run does not start
+    text_ = map_text(image_);
     seen_ = stamps();
 }
 
@@ -110,11 +105,13 @@ void Watch::pack() {
     watched_ = sources();
     try {
         image_ = packer::pack(settings_path_);
+        text_ = map_text(image_);
         refused_.clear();
         restart_ = true;
     } catch (const packer::SourceError& e) {
         refused_ = e.what();
     }
+    status_stale_ = true;
 }
 
 void Watch::poll() {
@@ -139,7 +136,7 @@ void Watch::started(const pc::Machine& m) {
 
 void Watch::jump(const pc::Machine& m) {
     const int at = text_index(m);
-    for (int code : map_text(image_).colour_codes)
+    for (int code : text_.colour_codes)
         if (code > at) {
             jump_to_ = code;
             jump_started_ns_ = m.now_ns();
@@ -153,25 +150,30 @@ bool Watch::take_key(const pc::KeyStroke& k) {
     switch (k.bytes.front()) {
     case kRestartKey: restart_ = true; return true;
     case kJumpKey: jump_pending_ = true; return true;
-    case kCounterKey: counter_ = !counter_; return true;
+    case kCounterKey:
+        counter_ = !counter_;
+        status_stale_ = true;
+        return true;
     default: return false;
     }
 }
 
 void Watch::update_status(const pc::Machine& m) {
-    frontends::StatusLines s;
-    s.screen = refused_;
-    if (!refused_.empty()) {
-        s.title = refused_;
-    } else if (counter_) {
+    if (refused_.empty() && counter_) {
         // The frame moves the title on a few times a second, not at every retrace.
         const std::uint64_t frame = (m.frames() - start_frame_) / 7 * 7;
-        s.title = "frame " + std::to_string(frame) + "  scroll " + std::to_string(text_index(m) + 1) + "/" +
-                  std::to_string(map_text(image_).length);
-    } else {
-        s.title = "watching " + settings_path_;
+        const int index = text_index(m);
+        if (!status_stale_ && frame == shown_frame_ && index == shown_index_) return;
+        shown_frame_ = frame;
+        shown_index_ = index;
+        status_ = {"frame " + std::to_string(frame) + "  scroll " + std::to_string(index + 1) + "/" +
+                       std::to_string(text_.length),
+                   ""};
+    } else if (status_stale_) {
+        status_ = refused_.empty() ? frontends::StatusLines{"watching " + settings_path_, ""}
+                                   : frontends::StatusLines{refused_, refused_};
     }
-    status_ = std::move(s);
+    status_stale_ = false;
 }
 
 void Watch::tick(pc::Machine& m) {

@@ -19,6 +19,12 @@ namespace vgaintro {
 // Thrown from a yield point to play the show again from its start.
 struct RestartShow {};
 
+// Where the scroll text's colour codes stand, and its length up to the restart code.
+struct ScrollTextMap {
+    std::vector<int> colour_codes;
+    int length = 0;
+};
+
 class Watch final : public frontends::Companion {
 public:
     // Packs the sources once; throws packer::SourceError when they are refused.
@@ -31,7 +37,7 @@ public:
     void tick(pc::Machine& m) override;
     bool take_key(const pc::KeyStroke& k) override;
     bool unseen() const override { return jump_to_.has_value(); }
-    frontends::StatusLines status() const override { return status_; }
+    const frontends::StatusLines& status() const override { return status_; }
 
     // How often the sources are looked at.
     static constexpr std::chrono::milliseconds kPollInterval{40};
@@ -52,6 +58,7 @@ private:
 
     std::string settings_path_;
     packer::Blocks image_;
+    ScrollTextMap text_;                 // of image_
     std::vector<std::string> watched_;  // of the last packing that read the settings
     std::vector<Stamp> seen_;
     bool changing_ = false;              // a change seen, waiting for the files to settle
@@ -64,6 +71,9 @@ private:
     bool counter_ = false;
     std::uint64_t start_frame_ = 0;
     frontends::StatusLines status_;
+    bool status_stale_ = true;           // the message, the counter or the image changed
+    std::uint64_t shown_frame_ = 0;      // what the counter's title shows
+    int shown_index_ = -1;
 };
 
 // Adds --watch=SETTINGS (and its keys and help) to the intro's description.

@@ -42,9 +42,9 @@ void RunHost::pass_time(pc::Machine& m, std::int64_t until_ns) {
     if (frontend_.take_record_toggle()) toggle_recording();
     feeder_.feed(m);
     if (companion_ != nullptr) {
-        StatusLines status = companion_->status();
+        const StatusLines& status = companion_->status();
         if (!(status == status_)) {
-            status_ = std::move(status);
+            status_ = status;
             frontend_.show_status(status_);
         }
         companion_->tick(m);
