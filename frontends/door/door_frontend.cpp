@@ -12,6 +12,7 @@
 #include "frontends/door/dropfile.hpp"
 #include "frontends/factory.hpp"
 #include "frontends/terminal/keys.hpp"
+#include "frontends/terminal/screen_writer.hpp"
 #include "pc/machine.hpp"
 
 namespace frontends::door {
@@ -170,17 +171,13 @@ void DoorFrontend::present(const pc::Machine& m) {
 }
 
 void DoorFrontend::read_input(pc::Machine& m, std::int64_t timeout_ns) {
-    const std::int64_t now = wall_clock_.now_ns();
-    last_read_ns_ = now;
+    last_read_ns_ = wall_clock_.now_ns();
+    const timespec ts{static_cast<time_t>(timeout_ns / 1'000'000'000), static_cast<long>(timeout_ns % 1'000'000'000)};
     if (input_dead_) {
-        if (timeout_ns > 0) {
-            const timespec ts{static_cast<time_t>(timeout_ns / 1'000'000'000), static_cast<long>(timeout_ns % 1'000'000'000)};
-            ::nanosleep(&ts, nullptr);
-        }
+        if (timeout_ns > 0) ::nanosleep(&ts, nullptr);
         return;
     }
     pollfd p{conn_.in_fd, POLLIN, 0};
-    const timespec ts{static_cast<time_t>(timeout_ns / 1'000'000'000), static_cast<long>(timeout_ns % 1'000'000'000)};
     const int n = ::ppoll(&p, 1, &ts, nullptr);
     const std::int64_t now_ms = wall_clock_.now_ns() / 1'000'000;
     if (n == 1) {
@@ -284,7 +281,8 @@ void DoorFrontend::close(const pc::Machine& m, int) noexcept {
             const int col = cursor.row < kRows ? cursor.col : 0;
             std::string tail = "\x1b[0m";
             if (writer_.bright_backgrounds()) tail += "\x1b[?33l";
-            tail += "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(col + 1) + "H\x1b[?25h";
+            term::append_cursor_position(tail, col, row);
+            tail += "\x1b[?25h";
             send(tail);
         }
         if (output_) output_->drain();
